@@ -5,6 +5,7 @@
 // next answer; an answer read whole but refused (status byte, 0xF2, wrong numeric length)
 // leaves the channel in step and open.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "proto/ByteChannel.h"
@@ -35,14 +36,16 @@ class CommandProtocol {
   // numbers at the kind's width in host order (Time and HighVoltage as raw uint32).
   int32_t setParam(uint8_t id, ParamKind k, const void* value, int32_t size);
 
-  // Spectrum block: counts (up to 16384), channel count and the raw live and real times.
-  // Null pointers are skipped. A count above 16384 is read past and refused with
-  // ERR_RECEIVE_FAILED, leaving the caller's variables as they were.
+  // Spectrum block: counts (up to 16384), channel count, real and live time (device units
+  // turned into seconds by `seconds`). Null pointers are skipped. A count above 16384 is read
+  // past and refused with ERR_RECEIVE_FAILED, leaving the caller's variables as they were;
+  // the header values stay stored when the data fails later.
   struct SpectrumOut {
     uint32_t* counts = nullptr;
     int32_t* channels = nullptr;
-    uint32_t* liveRaw = nullptr;
-    uint32_t* realRaw = nullptr;
+    float* realTime = nullptr;
+    float* liveTime = nullptr;
+    std::function<float(uint32_t)> seconds;
   };
   int32_t readSpectrum(const SpectrumOut& out);
 

@@ -1,0 +1,1 @@
+// The shared library carries no code of its own: all of it comes from ravlink_core.
