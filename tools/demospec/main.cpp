@@ -1,0 +1,57 @@
+// demospec OUTPUT.spe: writes the demo spectrum that the simulated analyser replays.
+#include <cstdio>
+#include <string>
+
+#include "DemoSpectrum.h"
+#include "SpeWriter.h"
+
+namespace {
+
+constexpr uint64_t kSeed = 20260714;
+
+demospec::SpeContents DemoContents() {
+  const demospec::DemoSpectrum s = demospec::MakeDemoSpectrum(kSeed);
+  demospec::SpeContents c;
+  c.spectrumId = "Demo spectrum: Am-241, Cs-137, Co-60 and K-40 on a germanium detector";
+  c.date = "07-14-2026  09:30:00";
+  c.liveTime = static_cast<float>(s.liveTime);
+  c.realTime = static_cast<float>(s.realTime);
+  c.deviceName = "Ravlink-SIM";
+  c.deviceSerial = "12345678";
+  c.presetFlags = 3;
+  c.presetTime = static_cast<float>(s.liveTime);
+  c.countsUpper = s.channels - 1;
+  c.pha = true;
+  c.highVoltage = 3000;
+  c.coarseGain = 4;
+  c.fineGain = 2048;
+  c.digitalGain = 1;
+  c.threshold = 20;
+  c.lld = 20;
+  c.uld = s.channels - 1;
+  c.riseTime = 48;
+  c.flatTop = 8;
+  c.poleZero = 3200;
+  c.blr = 1;
+  c.pur = 1;
+  c.offset = static_cast<float>(s.cal.a0);
+  c.slope = static_cast<float>(s.cal.a1);
+  c.quadratic = static_cast<float>(s.cal.a2);
+  c.counts = s.counts;
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT.spe\n", argc > 0 ? argv[0] : "demospec");
+    return 2;
+  }
+  std::string error;
+  if (!demospec::WriteFileAtomically(argv[1], demospec::SpeText(DemoContents()), error)) {
+    std::fprintf(stderr, "demospec: cannot write %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
