@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "ProfileFile.h"
+#include "profile/FileIO.h"
 #include "profile/ProfileDocument.h"
 
 namespace profile {
@@ -11,7 +11,7 @@ namespace {
 
 ProfileDocument loadForReading(const std::string& file) {
   std::string text;
-  if (detail::readWholeFile(file, text) != detail::ReadResult::Ok) return {};
+  if (readWholeFile(file, text) != ReadResult::Ok) return {};
   return ProfileDocument::parse(text);
 }
 
@@ -19,12 +19,12 @@ ProfileDocument loadForReading(const std::string& file) {
 template <typename Edit>
 Status update(const std::string& file, Edit edit) {
   std::string text;
-  auto rr = detail::readWholeFile(file, text);
-  if (rr == detail::ReadResult::Failed) return Status::ReadFailed;
+  auto rr = readWholeFile(file, text);
+  if (rr == ReadResult::Failed) return Status::ReadFailed;
   ProfileDocument doc = ProfileDocument::parse(text);
   Status s = edit(doc);
   if (s != Status::Ok || !doc.changed()) return s;
-  return detail::replaceFile(file, doc.text()) ? Status::Ok : Status::WriteFailed;
+  return replaceFile(file, doc.text()) ? Status::Ok : Status::WriteFailed;
 }
 
 int32_t leadingInt(std::string_view s) {

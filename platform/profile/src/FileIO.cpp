@@ -1,4 +1,4 @@
-#include "ProfileFile.h"
+#include "profile/FileIO.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <random>
 
-namespace profile::detail {
+namespace profile {
 namespace {
 
 class Fd {
@@ -58,14 +58,25 @@ std::string tempNameBeside(const std::string& target) {
 
 }  // namespace
 
-ReadResult readWholeFile(const std::string& path, std::string& out) {
+ReadResult readWholeFile(const std::string& path, std::string& out, int* err) {
+  auto fail = [err](int e) {
+    if (err) *err = e;
+    return ReadResult::Failed;
+  };
   // Non-blocking open so that a FIFO cannot hang the caller; only regular files are read.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  if (fd.get() < 0) {
+    if (errno == ENOENT) {
+      if (err) *err = ENOENT;
+      return ReadResult::Missing;
+    }
+    return fail(errno);
+  }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::Failed;
+  if (::fstat(fd.get(), &st) != 0) return fail(errno);
+  if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > kMaxFileSize)
-    return ReadResult::Failed;
+    return fail(EFBIG);
   std::string data;
   data.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
@@ -77,7 +88,7 @@ ReadResult readWholeFile(const std::string& path, std::string& out) {
     ssize_t r = ::read(fd.get(), data.data() + got, data.size() - got);
     if (r < 0) {
       if (errno == EINTR) continue;
-      return ReadResult::Failed;
+      return fail(errno);
     }
     if (r == 0) break;
     got += static_cast<size_t>(r);
@@ -87,36 +98,51 @@ ReadResult readWholeFile(const std::string& path, std::string& out) {
   return ReadResult::Ok;
 }
 
-bool replaceFile(const std::string& path, const std::string& data) {
-  if (path.empty()) return false;
+bool replaceFile(const std::string& path, std::string_view data, int* err) {
+  auto fail = [err](int e) {
+    if (err) *err = e;
+    return false;
+  };
+  if (path.empty()) return fail(ENOENT);
   std::string target = path;
   struct stat lst {};
   if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return false;  // a dangling link: do not replace the link itself
+    if (!real) return fail(errno);  // a dangling link: do not replace the link itself
     target = real;
     std::free(real);
   }
   struct stat st {};
   bool existed = ::stat(target.c_str(), &st) == 0;
-  if (existed && !S_ISREG(st.st_mode)) return false;
+  if (existed && !S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
 
   std::string temp;
   int raw = -1;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
     temp = tempNameBeside(target);
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) return false;
+    if (raw < 0 && errno != EEXIST) return fail(errno);
   }
-  if (raw < 0) return false;
+  if (raw < 0) return fail(EEXIST);
   Fd fd(raw);
+  int e = 0;
   bool ok = writeAll(fd.get(), data.data(), data.size());
   if (ok && existed) ok = ::fchmod(fd.get(), st.st_mode & 07777) == 0;
   if (ok) ok = ::fsync(fd.get()) == 0;
-  ok = (::close(fd.release()) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!ok) e = errno;
+  if (::close(fd.release()) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return fail(e);
+  }
+  return true;
 }
 
-}  // namespace profile::detail
+}  // namespace profile
