@@ -1,0 +1,16 @@
+#pragma once
+// The whole automation runtime.
+#include "comlite/activation.h"
+#include "comlite/bstr.h"
+#include "comlite/comptr.h"
+#include "comlite/connpoint.h"
+#include "comlite/dispatch.h"
+#include "comlite/enumvariant.h"
+#include "comlite/errorinfo.h"
+#include "comlite/members.h"
+#include "comlite/object.h"
+#include "comlite/registry.h"
+#include "comlite/safearray.h"
+#include "comlite/types.h"
+#include "comlite/unknown.h"
+#include "comlite/variant.h"

@@ -1,0 +1,23 @@
+#include "comlite/object.h"
+
+namespace comlite {
+
+HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (outer) return CLASS_E_NOAGGREGATION;
+  if (!create_) return E_UNEXPECTED;
+  return create_(riid, ppv);
+}
+
+HRESULT ClassFactory::LockServer(int32_t lock) {
+  if (lockModule_) {
+    if (lock)
+      lockModule_->lock();
+    else
+      lockModule_->unlock();
+  }
+  return S_OK;
+}
+
+}  // namespace comlite

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "comlite/comlite.h"
+
+using namespace comlite;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Points the runtime at a registry file of its own for one test.
+class TempRegistry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/comlite-reg-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    file = dir / "test.reg";
+    setenv("VORN_COM_REGISTRY", file.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("VORN_COM_REGISTRY");
+    fs::remove_all(dir);
+  }
+  std::string contents() const {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path dir, file;
+};
+
+TEST_F(TempRegistry, WritesKeysAndReadsThemBackWithoutRegardToCase) {
+  ASSERT_EQ(Registry::update([](Registry& r) {
+              r.setValue("Thing.Class.1", "@", "Thing Class");
+              r.setValue("Thing.Class.1\\CLSID", "@", "{AC12FE9A-07A8-4C4F-905D-BE7F2FD911D3}");
+              r.setValue("CLSID\\{AC12FE9A-07A8-4C4F-905D-BE7F2FD911D3}\\InprocServer32",
+                         "ThreadingModel", "Apartment");
+              return r.createKey("CLSID\\{AC12FE9A-07A8-4C4F-905D-BE7F2FD911D3}\\Programmable");
+            }),
+            S_OK);
+  Registry r;
+  ASSERT_EQ(Registry::load(&r), S_OK);
+  EXPECT_EQ(r.value("thing.class.1"), "Thing Class");
+  EXPECT_EQ(
+      r.value("CLSID\\{ac12fe9a-07a8-4c4f-905d-be7f2fd911d3}\\InprocServer32", "threadingmodel"),
+      "Apartment");
+  EXPECT_TRUE(r.keyExists("CLSID\\{AC12FE9A-07A8-4C4F-905D-BE7F2FD911D3}\\Programmable"));
+  EXPECT_TRUE(r.keyExists("CLSID")) << "parents exist as keys";
+  EXPECT_FALSE(r.value("Thing.Class.1", "Missing").has_value());
+  std::string text = contents();
+  EXPECT_NE(text.find("[Thing.Class.1\\CLSID]\r\n@={AC12FE9A"), std::string::npos) << text;
+}
+
+TEST_F(TempRegistry, DeleteTreeRemovesTheKeyAndEverythingBelow) {
+  ASSERT_EQ(Registry::update([](Registry& r) {
+              r.setValue("A\\B\\C", "@", "1");
+              r.setValue("A\\BB", "@", "2");
+              return S_OK;
+            }),
+            S_OK);
+  ASSERT_EQ(Registry::update([](Registry& r) { return r.deleteTree("a\\b"); }), S_OK);
+  EXPECT_EQ(Registry::update([](Registry& r) { return r.deleteTree("A\\B"); }), S_FALSE);
+  Registry r;
+  ASSERT_EQ(Registry::load(&r), S_OK);
+  EXPECT_FALSE(r.keyExists("A\\B\\C"));
+  EXPECT_FALSE(r.keyExists("A\\B"));
+  EXPECT_EQ(r.value("A\\BB"), "2") << "a sibling with a longer name stays";
+  EXPECT_EQ(r.subKeys("A"), std::vector<std::string>{"BB"});
+}
+
+TEST_F(TempRegistry, RefusesNamesThatCannotBeWritten) {
+  Registry r;
+  const char* keys[] = {"", "A\\\\B", "A\\", "[A]", "A\nB", " A"};
+  for (const char* k : keys) EXPECT_EQ(r.setValue(k, "@", "x"), E_INVALIDARG) << k;
+  EXPECT_EQ(r.setValue("A", "x=y", "v"), E_INVALIDARG);
+  EXPECT_EQ(r.setValue("A", "@", "two\r\nlines"), E_INVALIDARG);
+}
+
+TEST_F(TempRegistry, MalformedFileIsAnErrorAndIsNotOverwritten) {
+  { std::ofstream(file) << "value before any key=1\n"; }
+  Registry r;
+  EXPECT_EQ(Registry::load(&r), REGDB_E_READREGDB);
+  EXPECT_EQ(Registry::update([](Registry& x) { return x.setValue("K", "@", "v"); }),
+            REGDB_E_READREGDB);
+  EXPECT_EQ(contents(), "value before any key=1\n");
+  CLSID c;
+  EXPECT_EQ(CLSIDFromProgID("K", &c), CO_E_CLASSSTRING);
+}
+
+TEST_F(TempRegistry, ReadsLfFilesAndAFailedChangeWritesNothing) {
+  { std::ofstream(file) << "[K]\n@=v\n"; }
+  EXPECT_EQ(Registry::update([](Registry& x) {
+              x.setValue("K", "@", "changed");
+              return E_FAIL;
+            }),
+            E_FAIL);
+  Registry r;
+  ASSERT_EQ(Registry::load(&r), S_OK);
+  EXPECT_EQ(r.value("K"), "v");
+}
+
+TEST_F(TempRegistry, ProgIdResolvesThroughItsCurrentVersion) {
+  ASSERT_EQ(Registry::update([](Registry& r) {
+              r.setValue("P.Q\\CLSID", "@", "{00000000-0000-0000-0000-000000000001}");
+              r.setValue("P.Q\\CurVer", "@", "P.Q.2");
+              r.setValue("P.Q.2\\CLSID", "@", "{00000000-0000-0000-0000-000000000002}");
+              r.setValue("Old\\CLSID", "@", "{00000000-0000-0000-0000-000000000003}");
+              r.setValue("Bad\\CLSID", "@", "not a guid");
+              return S_OK;
+            }),
+            S_OK);
+  CLSID c{};
+  ASSERT_EQ(CLSIDFromProgID("p.q", &c), S_OK);
+  EXPECT_EQ(guidToString(c), "{00000000-0000-0000-0000-000000000002}");
+  ASSERT_EQ(CLSIDFromProgID("Old", &c), S_OK);
+  EXPECT_EQ(c.Data4[7], 3);
+  EXPECT_EQ(CLSIDFromProgID("Bad", &c), CO_E_CLASSSTRING);
+  EXPECT_EQ(CLSIDFromProgID("Nobody", &c), CO_E_CLASSSTRING);
+}
+
+TEST_F(TempRegistry, ServerPathMustBeAbsoluteAndPresent) {
+  const CLSID rel = makeGuid("{00000000-0000-0000-0000-0000000000AA}");
+  const CLSID missing = makeGuid("{00000000-0000-0000-0000-0000000000BB}");
+  const CLSID unknown = makeGuid("{00000000-0000-0000-0000-0000000000CC}");
+  ASSERT_EQ(Registry::update([&](Registry& r) {
+              r.setValue("CLSID\\" + guidToString(rel) + "\\InprocServer32", "@", "libm.so.6");
+              r.setValue("CLSID\\" + guidToString(missing) + "\\InprocServer32", "@",
+                         (dir / "nothere.so").string());
+              return S_OK;
+            }),
+            S_OK);
+  void* p = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CoCreateInstance(rel, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &p),
+            CO_E_DLLNOTFOUND);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(CoCreateInstance(missing, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &p),
+            CO_E_DLLNOTFOUND);
+  EXPECT_EQ(CoCreateInstance(unknown, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &p),
+            REGDB_E_CLASSNOTREG);
+}
+
+TEST_F(TempRegistry, ConcurrentWritersLoseNothing) {
+  constexpr int kChildren = 4, kWrites = 25;
+  for (int c = 0; c < kChildren; ++c) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0; i < kWrites; ++i)
+        Registry::update([&](Registry& r) {
+          return r.setValue("W\\" + std::to_string(c) + "\\" + std::to_string(i), "@", "x");
+        });
+      _exit(0);
+    }
+  }
+  for (int c = 0; c < kChildren; ++c) wait(nullptr);
+  Registry r;
+  ASSERT_EQ(Registry::load(&r), S_OK);
+  int found = 0;
+  for (int c = 0; c < kChildren; ++c)
+    for (int i = 0; i < kWrites; ++i)
+      found += r.keyExists("W\\" + std::to_string(c) + "\\" + std::to_string(i));
+  EXPECT_EQ(found, kChildren * kWrites);
+}
+
+}  // namespace
