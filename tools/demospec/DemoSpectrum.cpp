@@ -108,26 +108,26 @@ DemoSpectrum MakeDemoSpectrum(uint64_t seed) {
   s.expected.assign(s.channels, 0.0);
 
   const Source sources[] = {
-      {"Am-241", 3000, {{59.5409, 0.3592}, {26.3446, 0.0231}}},
-      {"Cs-137", 2500, {{661.657, 0.851}, {32.06, 0.0563}, {36.40, 0.0134}}},
-      {"Co-60", 1200, {{1173.228, 0.9985}, {1332.492, 0.999826}}},
-      {"K-40", 900, {{1460.82, 0.1066}}},
+      {"Am-241", 12000, {{59.5409, 0.3592}, {26.3446, 0.0231}}},
+      {"Cs-137", 10000, {{661.657, 0.851}, {32.06, 0.0563}, {36.40, 0.0134}}},
+      {"Co-60", 4800, {{1173.228, 0.9985}, {1332.492, 0.999826}}},
+      {"K-40", 3600, {{1460.82, 0.1066}}},
   };
   for (const Source& src : sources)
     for (const Line& l : src.lines)
       AddLine(s, l.energy, src.activity * l.yield * PeakEfficiency(l.energy) * s.liveTime);
   // Both Co-60 photons absorbed at once: the sum peak.
   AddLine(s, 2505.72,
-          1200 * PeakEfficiency(1173.228) * PeakEfficiency(1332.492) * 0.35 * s.liveTime);
+          4800 * PeakEfficiency(1173.228) * PeakEfficiency(1332.492) * 0.35 * s.liveTime);
   // Lead X-rays from the shield.
   for (const Line& l : std::initializer_list<Line>{{72.80, 0.6}, {74.97, 1.0}, {84.9, 0.35}})
-    AddLine(s, l.energy, 4.0 * l.yield * s.liveTime);
+    AddLine(s, l.energy, 16.0 * l.yield * s.liveTime);
 
   // Room background, falling with energy, and cut off below the discriminator.
   for (int i = 0; i < s.channels; ++i) {
     const double e = std::max(s.cal.Energy(i), 1.0);
     const double width = s.cal.Energy(i + 0.5) - s.cal.Energy(i - 0.5);
-    const double bg = (60.0 * std::exp(-e / 90.0) + 5.0 * std::pow(e / 100.0, -1.1)) * 1.0e-3;
+    const double bg = (60.0 * std::exp(-e / 90.0) + 5.0 * std::pow(e / 100.0, -1.1)) * 4.0e-3;
     s.expected[i] += bg * width * s.liveTime;
     const double threshold = 0.5 * std::erfc((8.0 - e) / 1.5);
     s.expected[i] *= threshold;

@@ -14,8 +14,8 @@ struct Calibration {
 
 struct DemoSpectrum {
   int channels = 8192;
-  double liveTime = 3600;  // seconds
-  double realTime = 3612;
+  double liveTime = 600;  // seconds
+  double realTime = 603;
   Calibration cal{0.5, 0.35, 2.0e-8};
   std::vector<double> expected;  // mean counts per channel
   std::vector<uint32_t> counts;  // one draw
