@@ -1,6 +1,7 @@
 #include "DeviceFactory.h"
 
 #include "SimDevice.h"
+#include "net/EthernetDevice.h"
 
 namespace ravlink {
 
@@ -8,7 +9,9 @@ namespace {
 
 void SearchUsb(DeviceList&) {}
 
-void SearchNetwork(DeviceList&, int32_t, bool) {}
+void SearchNetwork(DeviceList& list, int32_t timeoutMs, bool closeSocket) {
+  FindEthernetDevices(list, timeoutMs, closeSocket);
+}
 
 void SearchSimulator(DeviceList& list) { FindSimDevices(list); }
 
@@ -16,9 +19,11 @@ void SearchSimulator(DeviceList& list) { FindSimDevices(list); }
 
 std::unique_ptr<OVDevice> CreateDevice(DeviceType type) {
   switch (type) {
+    case DEV_ETHERNET:
+      return std::make_unique<EthernetDevice>();
     case DEV_SIMULATOR:
       return std::make_unique<SimDevice>();
-    default:  // USB and network devices are not built in yet; HID is never offered
+    default:  // USB devices are not built in yet; HID is never offered
       return nullptr;
   }
 }

@@ -68,7 +68,9 @@ void closeDiscoverySocket() {
   searchSocket().timeoutMs = -1;
 }
 
-int32_t discoverySocketTimeoutMs() { return searchSocket().fd.valid() ? searchSocket().timeoutMs : -1; }
+int32_t discoverySocketTimeoutMs() {
+  return searchSocket().fd.valid() ? searchSocket().timeoutMs : -1;
+}
 
 void setInterfaceSource(InterfaceSource source) { interfaceSource() = source; }
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "DeviceList.h"
 #include "net/Discovery.h"
 #include "net/Ipv4.h"
 
@@ -132,8 +131,8 @@ ResultCode EthernetDevice::ReadSpectrum(uint32_t* counts, int32_t* channels, flo
   return protocol_.readSpectrum(out);
 }
 
-ResultCode EthernetDevice::ReadListEvents(uint32_t* events, uint32_t maxEvents,
-                                          uint32_t* count, int32_t* extra) {
+ResultCode EthernetDevice::ReadListEvents(uint32_t* events, uint32_t maxEvents, uint32_t* count,
+                                          int32_t* extra) {
   if (!channel_.isOpen()) return ERR_NOT_OPEN;
   return protocol_.readListEvents(events, maxEvents, count, extra);
 }
@@ -152,8 +151,7 @@ ResultCode EthernetDevice::DirectIO(char* data, int32_t length, int32_t write) {
   return protocol_.directIO(data, length, write != 0);
 }
 
-ResultCode FindEthernetDevices(int32_t timeoutMs, bool closeAfter) {
-  DeviceList& list = TheDeviceList();
+ResultCode FindEthernetDevices(DeviceList& list, int32_t timeoutMs, bool closeAfter) {
   return net::discover(timeoutMs, closeAfter, [&list](const net::DiscoveredDevice& d) {
     const int32_t at = list.Find(d.serial);
     // Only a network entry can be reached at a new network address.

@@ -4,6 +4,7 @@
 // so the rest of a late answer is never read as the answer to the next request.
 #include <netinet/in.h>
 
+#include "DeviceList.h"
 #include "OVDevice.h"
 #include "net/TcpChannel.h"
 #include "proto/CommandProtocol.h"
@@ -61,6 +62,6 @@ class EthernetDevice final : public OVDevice {
 // The network search: adds every analyser that answers to the discovery list. A listed
 // network entry with the same serial gets the new address; a serial listed for another kind
 // is left alone. Failures add nothing. Result as net::discover.
-ResultCode FindEthernetDevices(int32_t timeoutMs, bool closeAfter);
+ResultCode FindEthernetDevices(DeviceList& list, int32_t timeoutMs, bool closeAfter);
 
 }  // namespace ravlink

@@ -28,12 +28,12 @@ enum class Command : uint8_t {
   SaveDefaults = 17,
 };
 
-inline constexpr size_t kMaxValueLength = 20480;    // longest GetParam payload (network)
-inline constexpr uint32_t kMaxChannels = 16384;     // spectrum data area
-inline constexpr size_t kMaxTraceSamples = 1025;    // caller's trace arrays hold this many
-inline constexpr uint8_t kRefusal = 0xF2;           // one-byte GetParam answer: id refused
-inline constexpr size_t kMaxTextSet = 8;            // text bytes SetParam sends (ids 1, 4)
-inline constexpr size_t kMaxUsbTextSet = 32;        // ids 250, 251 over USB
+inline constexpr size_t kMaxValueLength = 20480;  // longest GetParam payload (network)
+inline constexpr uint32_t kMaxChannels = 16384;   // spectrum data area
+inline constexpr size_t kMaxTraceSamples = 1025;  // caller's trace arrays hold this many
+inline constexpr uint8_t kRefusal = 0xF2;         // one-byte GetParam answer: id refused
+inline constexpr size_t kMaxTextSet = 8;          // text bytes SetParam sends (ids 1, 4)
+inline constexpr size_t kMaxUsbTextSet = 32;      // ids 250, 251 over USB
 
 // Answer sizes and block header sizes on the wire.
 inline constexpr size_t kStatusAnswerSize = 3;
@@ -116,8 +116,8 @@ struct ListHeader {
 ListHeader decodeListHeader(const uint8_t* p);  // 10 bytes
 
 struct ScopeHeader {
-  uint16_t length = 0;  // must be 4
-  bool packed = false;  // bit 31
+  uint16_t length = 0;   // must be 4
+  bool packed = false;   // bit 31
   uint32_t samples = 0;  // bits 0-30
   size_t sampleBytes() const { return packed ? 4 : 2; }
 };
