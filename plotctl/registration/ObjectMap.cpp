@@ -1,0 +1,98 @@
+#include "ObjectMap.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "Calibration.h"
+#include "ControlClass.h"
+#include "ROIcollection.h"
+#include "ROIinfo.h"
+#include "Vistel4Module.h"
+#include "Waterfall.h"
+
+namespace vistel4 {
+
+// Defined by the control's sources when they are linked into the module.
+comlite::HRESULT CreateVistel4Ctrl(comlite::REFIID riid, void** ppv) __attribute__((weak));
+
+namespace {
+
+using namespace comlite;
+
+template <class T>
+HRESULT create(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  ComPtr<T> obj = T::make(&module());
+  if (!obj) return E_OUTOFMEMORY;
+  return obj->QueryInterface(riid, ppv);
+}
+
+HRESULT createControl(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (!CreateVistel4Ctrl) return CLASS_E_CLASSNOTAVAILABLE;
+  return CreateVistel4Ctrl(riid, ppv);
+}
+
+const ClassEntry kMap[] = {
+    {CLSID_ROIinfo, "Vistel4.ROIinfo.1", "Vistel4.ROIinfo", "ROIinfo Class", &create<ROIinfo>},
+    {CLSID_ROIcollection, "Vistel4.ROIcollection.1", "Vistel4.ROIcollection", "ROIcollection Class",
+     &create<ROIcollection>},
+    {CLSID_Calibration, "Vistel4.Calibration.1", "Vistel4.Calibration", "Calibration Class",
+     &create<Calibration>},
+    {CLSID_Waterfall, "Vistel4.Waterfall.1", "Vistel4.Waterfall", "Waterfall Class",
+     &create<Waterfall>},
+};
+
+const ClassEntry kControl{makeGuid("{C7565C62-9969-43F5-9ED4-7F80EEE91852}"),
+                          "Vistel4.Vistel4Ctrl.1", nullptr, "Vistel4 Control", &createControl};
+const ClassEntry kPropertyPage{makeGuid("{A45BA3E2-E7D5-4BF2-AEEA-F6465C21DACD}"), nullptr, nullptr,
+                               "Vistel4 Property Page", nullptr};
+
+struct GuidLess {
+  bool operator()(const GUID& a, const GUID& b) const {
+    return std::memcmp(&a, &b, sizeof(GUID)) < 0;
+  }
+};
+
+// Class objects, made on first request and kept for the life of the module.
+std::mutex gFactoryMutex;
+std::map<GUID, ComPtr<ClassFactory>, GuidLess>& factories() {
+  static auto* m = new std::map<GUID, ComPtr<ClassFactory>, GuidLess>;
+  return *m;
+}
+
+HRESULT factoryFor(const ClassEntry& e, REFIID riid, void** ppv) {
+  ComPtr<ClassFactory> f;
+  {
+    std::lock_guard<std::mutex> lock(gFactoryMutex);
+    ComPtr<ClassFactory>& slot = factories()[e.clsid];
+    if (!slot) slot = ClassFactory::make(&module(), e.create);
+    f = slot;
+  }
+  if (!f) return E_OUTOFMEMORY;
+  return f->QueryInterface(riid, ppv);
+}
+
+}  // namespace
+
+std::span<const ClassEntry> objectMap() { return kMap; }
+const ClassEntry& controlClass() { return kControl; }
+const ClassEntry& propertyPageClass() { return kPropertyPage; }
+
+HRESULT classObject(REFCLSID clsid, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  // The control's class first, then the object map.
+  if (clsid == kControl.clsid) {
+    if (!CreateVistel4Ctrl) return CLASS_E_CLASSNOTAVAILABLE;
+    return factoryFor(kControl, riid, ppv);
+  }
+  for (const ClassEntry& e : kMap)
+    if (e.clsid == clsid) return factoryFor(e, riid, ppv);
+  return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+}  // namespace vistel4
