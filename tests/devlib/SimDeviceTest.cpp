@@ -12,6 +12,11 @@
 #include "SimDevice.h"
 #include "SimTestFiles.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The C library keeps the LOCPATH search list that setlocale builds for a generated locale.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+#endif
+
 namespace {
 
 using ravlink::SimDevice;
@@ -140,8 +145,7 @@ TEST_F(SimDeviceTest, SetParamRules) {
   const int32_t one = 1;
   EXPECT_EQ(d->SetParam(PAR_SERIAL_NUMBER, "abc", 3), ERR_INVALID_PARAMETER);
   EXPECT_EQ(d->SetParam(PAR_PRODUCTION_DATE, "abc", 3), ERR_INVALID_PARAMETER);
-  for (int32_t id : {0, 2, 3, 27})
-    EXPECT_EQ(d->SetParam(id, &one, 4), ERR_NOT_SUPPORTED) << id;
+  for (int32_t id : {0, 2, 3, 27}) EXPECT_EQ(d->SetParam(id, &one, 4), ERR_NOT_SUPPORTED) << id;
   for (int32_t id : {10, 11, 22, 23, 24, 26, 28, 30, 33, 34, 42, 45, 48, 49})
     EXPECT_EQ(d->SetParam(id, &one, 4), ERR_NONE) << id;
   for (int32_t id : {-3, 35, 43, 50, 101, 254})
