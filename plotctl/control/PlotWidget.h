@@ -1,0 +1,27 @@
+#pragma once
+// The control's window: paints through the control and passes the mouse on as the
+// stock mouse events. It holds a plain pointer back to its control, which the control
+// clears before it goes.
+#include <QWidget>
+
+namespace vistel4 {
+
+class CVistel4Ctrl;
+
+class PlotWidget : public QWidget {
+ public:
+  explicit PlotWidget(CVistel4Ctrl* control);
+  void detach() { control_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  CVistel4Ctrl* control_;
+};
+
+}  // namespace vistel4

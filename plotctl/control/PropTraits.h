@@ -1,0 +1,91 @@
+#pragma once
+// How the control's simple properties travel through automation: the automation type of
+// each kind of member and the conversions both ways.
+#include <cstdint>
+#include <string>
+
+#include "comlite/bstr.h"
+#include "comlite/types.h"
+
+namespace vistel4::props {
+
+using comlite::HRESULT;
+
+struct Flag {  // BOOL member (0 or 1) as VARIANT_BOOL
+  using Auto = comlite::VARIANT_BOOL;
+  static Auto get(int32_t m) { return comlite::toVariantBool(m != 0); }
+  static int32_t set(Auto v) { return v != comlite::VARIANT_FALSE ? 1 : 0; }
+};
+struct Color {  // OLE colour
+  using Auto = comlite::ULONG;
+  static Auto get(uint32_t m) { return m; }
+  static uint32_t set(Auto v) { return v; }
+};
+struct Short {
+  using Auto = comlite::SHORT;
+  static Auto get(int16_t m) { return m; }
+  static int16_t set(Auto v) { return v; }
+};
+struct Long {
+  using Auto = comlite::LONG;
+  static Auto get(int32_t m) { return m; }
+  static int32_t set(Auto v) { return v; }
+};
+struct Float {
+  using Auto = float;
+  static Auto get(float m) { return m; }
+  static float set(Auto v) { return v; }
+};
+// A 16-bit member whose type-library type is an enumeration (32-bit): a put keeps the
+// low 16 bits, as the member's width does.
+struct Enum16 {
+  using Auto = comlite::LONG;
+  static Auto get(int16_t m) { return m; }
+  static int16_t set(Auto v) { return static_cast<int16_t>(v); }
+};
+struct Text {
+  using Auto = comlite::BSTR;
+  static Auto get(const std::string& m) { return comlite::SysAllocStringView(m); }
+  static std::string set(Auto v) { return std::string(comlite::bstrView(v)); }
+};
+
+}  // namespace vistel4::props
+
+// The properties whose put stores the value and repaints: (name, kind, dispatch id).
+#define VISTEL4_SIMPLE_PROPERTIES(X) \
+  X(Xmin, Short, 1)                  \
+  X(Xmax, Short, 2)                  \
+  X(Ymin, Float, 3)                  \
+  X(Ymax, Float, 4)                  \
+  X(Yscale, Long, 5)                 \
+  X(PlotFilled, Flag, 8)             \
+  X(Ymode, Enum16, 9)                \
+  X(ShowGrid, Flag, 10)              \
+  X(GraphStyle, Enum16, 11)          \
+  X(ShowAxes, Flag, 12)              \
+  X(ShowFrame, Flag, 13)             \
+  X(ShowTicks, Flag, 14)             \
+  X(GraphColor, Color, 15)           \
+  X(GridColor, Color, 16)            \
+  X(AxisColor, Color, 17)            \
+  X(LabelColor, Color, 18)           \
+  X(RollMode, Enum16, 21)            \
+  X(AlarmColor, Color, 22)           \
+  X(AlarmLevel, Long, 23)            \
+  X(ShowAlarm, Flag, 24)             \
+  X(GridOnTop, Flag, 25)             \
+  X(CompareMode, Flag, 26)           \
+  X(ReferenceColor, Color, 28)       \
+  X(FastDraw, Flag, 29)              \
+  X(ShowROIs, Flag, 30)              \
+  X(BackColor, Color, 31)            \
+  X(XLabel, Text, 32)                \
+  X(YLabel, Text, 33)                \
+  X(ShowLabels, Flag, 34)            \
+  X(ShowWaterfall, Flag, 38)         \
+  X(CursorColor, Color, 39)          \
+  X(CursorPos, Long, 40)             \
+  X(ShowCursor, Flag, 41)            \
+  X(CursorType, Enum16, 42)          \
+  X(BorderStyle, Short, -504)        \
+  X(Appearance, Enum16, -520)
