@@ -8,6 +8,10 @@ add_library(ravlink_peer STATIC
 target_include_directories(ravlink_peer PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/net")
 target_link_libraries(ravlink_peer PUBLIC Threads::Threads)
 
+# The private network every socket test (and the network benchmark) runs in.
+add_library(ravlink_netsandbox STATIC net/NetSandbox.cpp)
+target_include_directories(ravlink_netsandbox PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/net")
+
 # No sockets: the codec over memory, address and datagram parsing.
 vorn_add_test(devlib_proto_test
   SOURCES net/ProtocolTest.cpp net/AddressTest.cpp
@@ -15,7 +19,21 @@ vorn_add_test(devlib_proto_test
 
 # Sockets: every case runs in a network namespace of its own (see NetSandbox).
 vorn_add_test(devlib_net_test
-  SOURCES net/NetTestMain.cpp net/NetSandbox.cpp net/EthernetDeviceTest.cpp
-          net/DiscoveryTest.cpp
-  LIBS ravlink_core ravlink_peer
+  SOURCES net/NetTestMain.cpp net/EthernetDeviceTest.cpp net/DiscoveryTest.cpp
+  LIBS ravlink_core ravlink_peer ravlink_netsandbox
   MAIN)
+
+# A libFuzzer target for answers and datagrams, where the compiler offers libFuzzer; a short
+# run of it is a test of its own.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(_devlib_src "${CMAKE_SOURCE_DIR}/devlib/src")
+  add_executable(devlib_answer_fuzz net/AnswerFuzz.cpp
+    ${_devlib_src}/proto/Wire.cpp ${_devlib_src}/proto/CommandProtocol.cpp
+    ${_devlib_src}/net/Discovery.cpp ${_devlib_src}/net/Ipv4.cpp ${_devlib_src}/net/Socket.cpp)
+  target_include_directories(devlib_answer_fuzz PRIVATE
+    "${CMAKE_SOURCE_DIR}/devlib/include" "${_devlib_src}" "${CMAKE_CURRENT_SOURCE_DIR}/net")
+  target_compile_options(devlib_answer_fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(devlib_answer_fuzz PRIVATE -fsanitize=fuzzer)
+  set_target_properties(devlib_answer_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  add_test(NAME devlib_answer_fuzz_short COMMAND devlib_answer_fuzz -runs=20000 -seed=1)
+endif()

@@ -25,6 +25,7 @@ AnalyserPeer::~AnalyserPeer() { stop(); }
 std::string AnalyserPeer::address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 bool AnalyserPeer::start(const Options& o) {
+  record_ = o.record;
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   const int on = 1;
   if (o.tcp) {
@@ -151,7 +152,7 @@ void AnalyserPeer::serve(Conn& c) {
     std::optional<Fault> fault;
     {
       std::lock_guard<std::mutex> l(mu_);
-      requests_.push_back(req);
+      if (record_) requests_.push_back(req);
       answer = model_.answer(req.data(), req.size());
       for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->command != -1 && it->command != req[2]) continue;

@@ -42,6 +42,7 @@ class AnalyserPeer {
     bool udp = false;
     uint16_t tcpPort = 0;  // 0: any free port
     uint16_t udpPort = 30303;
+    bool record = true;  // keep every request (benchmarks turn it off)
   };
 
   AnalyserPeer() = default;
@@ -90,6 +91,7 @@ class AnalyserPeer {
   std::vector<Fault> faults_;
   DiscoveryScript script_;
   std::vector<Bytes> requests_;
+  bool record_ = true;
 
   int listen_ = -1, udp_ = -1, wake_[2] = {-1, -1};
   uint16_t port_ = 0;

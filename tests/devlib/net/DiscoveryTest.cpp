@@ -7,7 +7,7 @@
 
 #include "AnalyserPeer.h"
 #include "DeviceList.h"
-#include "NetSandbox.h"
+#include "SandboxSkip.h"
 #include "net/Discovery.h"
 #include "net/EthernetDevice.h"
 #include "ravlink/ravlink.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "AnalyserPeer.h"
-#include "NetSandbox.h"
+#include "SandboxSkip.h"
 #include "net/EthernetDevice.h"
 #include "ravlink/ravlink.h"
 

@@ -4,8 +4,6 @@
 // namespace of its own with loopback up, and a second namespace (the "far end") is joined
 // to it by a veth pair: v0 10.200.0.1/24 here, v1 10.200.0.2/24 there. Where namespaces are
 // refused the tests skip; nothing ever reaches the machine's own network.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,15 +25,3 @@ std::vector<std::string> interfaceNames();
 bool inFarEnd(const std::function<void()>& f);
 
 }  // namespace ravlink_test::sandbox
-
-#define REQUIRE_PRIVATE_NETWORK()                                                       \
-  do {                                                                                  \
-    if (!ravlink_test::sandbox::privateNetwork())                                       \
-      GTEST_SKIP() << "no private network namespace: " << ravlink_test::sandbox::why(); \
-  } while (0)
-
-#define REQUIRE_FAR_END()                                                       \
-  do {                                                                          \
-    if (!ravlink_test::sandbox::farEnd())                                       \
-      GTEST_SKIP() << "no far-end namespace: " << ravlink_test::sandbox::why(); \
-  } while (0)
