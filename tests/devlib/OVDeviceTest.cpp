@@ -111,6 +111,15 @@ TEST(ReadTimebaseTest, UnusableTimeBasesGiveTheDefaults) {
   }
 }
 
+TEST(ReadTimebaseTest, GatedTimeBaseKeepsTheDefaults) {
+  auto d = Versioned("V2.0.1", "1000");
+  d->words[PAR_TIMEBASE] = {33, 50000000};
+  EXPECT_EQ(d->ReadTimebase(), ERR_NONE);
+  EXPECT_EQ(d->GetTimeBase0(), 20);
+  EXPECT_EQ(d->GetTimeBase1(), 100000000);
+  for (int32_t id : d->exchanged) EXPECT_NE(id, PAR_TIMEBASE) << "refused before any exchange";
+}
+
 TEST(ConversionTest, ToDevice) {
   FakeDevice d;  // default time base: q = 10
   struct Case {
