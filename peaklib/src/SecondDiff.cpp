@@ -29,6 +29,14 @@ std::unique_ptr<float[]> zeroArray(size_t n) {
   return std::unique_ptr<float[]>(new (std::nothrow) float[n]());
 }
 
+void mirror(const float (&kernel)[kKernelSide + 1], int32_t side, float* wide, float* wideSquared) {
+  for (int32_t i = -side; i <= side; ++i) {
+    const float kv = kernel[i < 0 ? -i : i];
+    wide[side + i] = kv;
+    wideSquared[side + i] = kv * kv;
+  }
+}
+
 struct Run {
   int32_t members = 0;
   float sum = 0.0f;       // S: summed significance
@@ -95,20 +103,31 @@ int32_t SecondDiffPeaks(int32_t count, const int32_t* counts, PeakRecord* peaks,
   if (status != PIKORA_OK) return status;
   const int64_t start = std::max<int64_t>(j - side - 1, side + 2);
 
+  // The kernel laid out over both sides (index side = centre), and its squares.
+  float wide[2 * kKernelSide + 1];
+  float wideSquared[2 * kKernelSide + 1];
+  int32_t mirroredSide = -1;
+
   for (int64_t k = start; k <= end; ++k) {
     if (k % 100 == 0 && haveWidthCal) {
       // The width at the middle of the next 100 positions.
       const float sigma = fwhmAt(eCal, wCal, k + 50) * kFwhmToSigma;
       if (BuildSecondDiffKernel(sigma, side, kernel) != PIKORA_OK) return PIKORA_ERR_SIGMA;
+      mirroredSide = -1;
     }
+    if (side != mirroredSide) {
+      mirror(kernel, side, wide, wideSquared);
+      mirroredSide = side;
+    }
+    // c = sum K[|m-k|] y[m], q = sum K[|m-k|]^2 y[m] over m = k-side .. k+side, in that
+    // order, positions outside 0..n left out.
     float c = 0.0f;
     float q = 0.0f;
     const int64_t lo = std::max<int64_t>(k - side, 0);
     const int64_t hi = std::min<int64_t>(k + side, n);
-    for (int64_t m = lo; m <= hi; ++m) {
-      const float kv = kernel[m < k ? k - m : m - k];
-      c += kv * y[m];
-      q += kv * kv * y[m];
+    for (int64_t m = lo, i = lo - k + side; m <= hi; ++m, ++i) {
+      c += wide[i] * y[m];
+      q += wideSquared[i] * y[m];
     }
     sig[k] = q > 0.0f ? c / std::sqrt(q) : 0.0f;
   }

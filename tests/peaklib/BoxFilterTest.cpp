@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "SpectrumMaker.h"
@@ -59,6 +60,36 @@ std::vector<int32_t> reference(const std::vector<int32_t>& y, double threshold, 
   return out;
 }
 
+// The running sums exactly as specified: single precision, one subtraction and one addition
+// per window and step.
+std::vector<int32_t> singlePrecisionReference(const std::vector<int32_t>& y, float threshold, int m,
+                                              int maxPeaks, bool refine) {
+  const int last = static_cast<int>(y.size()) - 1;
+  const int h = (m - 1) / 2;
+  std::vector<int32_t> out;
+  if (m + 1 > last - m) return out;
+  float s = 0, t = 0;
+  for (int i = 1; i <= 2 * m; ++i) s += static_cast<float>(y[i]);
+  for (int i = h + 1; i <= 3 * h + 1; ++i) t += static_cast<float>(y[i]);
+  const float th2 = threshold * threshold;
+  float d2 = 0, d1 = 0, s1 = s;
+  int prev = 0;
+  for (int k = m + 1; k <= last - m; ++k) {
+    t = t - static_cast<float>(y[k - 1 - h]) + static_cast<float>(y[k + h]);
+    s = s - static_cast<float>(y[k - m]) + static_cast<float>(y[k + m]);
+    const float d = 2.0f * t - s;
+    if (d1 > 0 && d2 > 0 && d > 0 && d1 > d2 && d1 > d && d1 * d1 > th2 * s1 && k - 2 > prev + 2) {
+      prev = k - 2;
+      out.push_back(refine ? refRefine(y, k - 2) : k - 2);
+      if (static_cast<int>(out.size()) == maxPeaks) break;
+    }
+    d2 = d1;
+    d1 = d;
+    s1 = s;
+  }
+  return out;
+}
+
 std::vector<int32_t> find1(const std::vector<int32_t>& y, int threshold, int width,
                            int maxPeaks = 40, bool refine = false) {
   std::vector<int32_t> pos(static_cast<size_t>(std::max(maxPeaks, 1)), -1);
@@ -97,6 +128,50 @@ TEST(FindPeaks1, MatchesBruteForceReference) {
       }
     }
   }
+}
+
+// Large counts, counts that grow large part-way, and negative counts: sums that are no
+// longer exact in single precision must round as the single-precision sums do.
+TEST(FindPeaks1, MatchesSinglePrecisionSumsWhereRoundingMatters) {
+  SpectrumMaker maker(9);
+  const auto base = testSpectrum(9);
+  std::vector<std::pair<const char*, std::vector<int32_t>>> cases;
+  {
+    auto big = maker.poisson(SpectrumMaker::expected(
+        4096, 3e6, 1500, 2e5, {{500, 3, 4e6}, {1500, 5, 2e6}, {3000, 8, 3e6}}));
+    cases.emplace_back("large counts", big);
+  }
+  {
+    auto growing = base;
+    for (size_t i = 1200; i < growing.size(); ++i) growing[i] = growing[i] * 997 + 123457;
+    cases.emplace_back("large from channel 1200", growing);
+  }
+  {
+    auto single = base;
+    single[900] = (1 << 24) + 1;  // one count that a float cannot hold
+    cases.emplace_back("one huge count", single);
+  }
+  {
+    auto negative = base;
+    for (size_t i = 600; i < negative.size(); i += 37) negative[i] = -negative[i];
+    cases.emplace_back("negative counts", negative);
+  }
+  int roundingMattered = 0;
+  for (const auto& [what, y] : cases) {
+    for (int width : {3, 25}) {
+      for (float threshold : {3.0f, 7.0f}) {
+        SCOPED_TRACE(testing::Message() << what << " width " << width << " th " << threshold);
+        std::vector<int32_t> pos(40);
+        const int32_t n = pikora::BoxFilterPeaks(static_cast<int32_t>(y.size()) - 1, y.data(),
+                                                 threshold, width, pos.data(), 40, true);
+        pos.resize(static_cast<size_t>(n));
+        const auto single = singlePrecisionReference(y, threshold, windowFor(width), 40, true);
+        EXPECT_EQ(pos, single);
+        roundingMattered += single != reference(y, threshold, windowFor(width), 40, true);
+      }
+    }
+  }
+  EXPECT_GT(roundingMattered, 0) << "the cases no longer exercise single-precision rounding";
 }
 
 TEST(FindPeaks1, MatchesReferenceOnRealSpectra) {
