@@ -37,3 +37,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set_target_properties(devlib_answer_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   add_test(NAME devlib_answer_fuzz_short COMMAND devlib_answer_fuzz -runs=20000 -seed=1)
 endif()
+
+# The peer as a program for checks by hand (127.0.0.1, TCP only).
+add_executable(ravlink-analyser-peer net/PeerMain.cpp)
+target_link_libraries(ravlink-analyser-peer PRIVATE ravlink_peer)
+set_target_properties(ravlink-analyser-peer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")

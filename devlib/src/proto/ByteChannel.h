@@ -2,6 +2,8 @@
 // The seam between the command codec and a transport (TCP stream, USB bulk endpoints).
 // The codec runs one exchange at a time: beginExchange, send the request, receive the
 // answer piece by piece; every call of one exchange shares the exchange's deadline.
+// A packet transport sees the command byte at offset 2 of what it is asked to send (a USB
+// SetParam goes out as one whole packet) and starts a new packet at each beginExchange.
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +35,10 @@ class ByteChannel {
   // An exchange failed part-way: the rest of its answer may still arrive, so nothing read
   // later could be trusted. The channel is closed; later operations report ERR_NOT_OPEN.
   virtual void abandon() = 0;
+
+  // How many payload bytes of a value answer announced as n are there to read. A packet
+  // transport cuts n to what its packet holds; a stream takes n as it is.
+  virtual size_t valueLength(size_t n) { return n; }
 
   // Network answers must carry exactly 4 bytes for a 4-byte number and at most 20480 bytes
   // for any value; a packet transport takes the value from one packet without these checks.

@@ -87,8 +87,9 @@ int32_t CommandProtocol::getParam(uint8_t id, ParamKind k, void* buffer, int32_t
 
   uint8_t len[2];
   if (int32_t rc = receive(len, 2); rc != ERR_NONE) return rc;
-  const size_t n = getU16(len);
+  size_t n = getU16(len);
   if (ch_.strictValueLength() && n > kMaxValueLength) return fail(ERR_INVALID_RESPONSE);
+  n = ch_.valueLength(n);
   scratch_.resize(n + 1);
   if (int32_t rc = receive(scratch_.data(), n); rc != ERR_NONE) return rc;
   scratch_[n] = 0;

@@ -1,6 +1,7 @@
 #include "AnalyserModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ravlink_test {
@@ -132,6 +133,20 @@ Bytes AnalyserModel::answerDiscovery(const uint8_t* p, size_t n) const {
   return discoveryReply(text(0), text(1));
 }
 
+void AnalyserModel::grow() {
+  // Two peaks on a falling background, so a plot shows something recognisable.
+  const size_t n = std::min<size_t>(spectrum.size(), word(6) ? word(6) : spectrum.size());
+  for (size_t i = 0; i < n; ++i) {
+    const double x = static_cast<double>(i) / static_cast<double>(n);
+    const double p1 = (x - 0.3) / 0.005, p2 = (x - 0.62) / 0.006;
+    const double rate =
+        20.0 * (1.0 - x) + 400.0 * std::exp(-0.5 * p1 * p1) + 250.0 * std::exp(-0.5 * p2 * p2);
+    spectrum[i] += static_cast<uint32_t>(rate);
+  }
+  liveRaw += 5;
+  realRaw += 5;
+}
+
 Bytes AnalyserModel::getParam(int id) const {
   auto it = params.find(id);
   if (it == params.end()) return valueAnswer(Bytes{0xF2});
@@ -183,6 +198,7 @@ Bytes AnalyserModel::answer(const uint8_t* r, size_t n) {
     case 11:
       return wordAnswer(scopeStatus);
     case 12:
+      if (growWhileRunning && acquisition == 1) grow();
       return spectrumBlock(spectrum, liveRaw, realRaw);
     case 13: {
       Bytes data;

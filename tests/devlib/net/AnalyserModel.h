@@ -47,6 +47,7 @@ class AnalyserModel {
   std::vector<int16_t> scopePlainSamples;
   std::vector<uint32_t> events;
   int32_t eventsExtra = 0;
+  bool growWhileRunning = false;  // each spectrum read while running adds counts and 0.5 s
   int testMode = -1, testValue = -1;
   int saves = 0, restores = 0, defaultsSaved = 0;
 
@@ -63,6 +64,7 @@ class AnalyserModel {
 
  private:
   Bytes getParam(int id) const;
+  void grow();
 };
 
 void putLe32(Bytes& b, uint32_t v);

@@ -139,7 +139,7 @@ bool AnalyserPeer::deliver(Conn& c, const Bytes& answer, const Fault* f) {
     if (at > 0 && f && !pause(f->gapMs)) return false;
     if (!sendAll(c.fd, answer.data() + at, std::min(seg, n - at))) return false;
   }
-  return !truncate;
+  return !truncate && !(f && f->closeAfter);
 }
 
 void AnalyserPeer::serve(Conn& c) {

@@ -25,6 +25,7 @@ struct Fault {
   long truncateAt = -1;              // send this many bytes, then close the connection
   bool closeInstead = false;         // close the connection without answering
   bool silent = false;               // never answer, keep the connection
+  bool closeAfter = false;           // answer, then close the connection
 };
 
 // What the UDP side sends back to each discovery request.

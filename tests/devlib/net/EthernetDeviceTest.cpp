@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "AnalyserPeer.h"
 #include "SandboxSkip.h"
@@ -358,6 +359,33 @@ TEST_F(NetworkDevice, OversizedCountWithoutDataEndsAtTheDeadline) {
   EXPECT_EQ(readSpectrum(handle), ERR_RECEIVE_FAILED);
   EXPECT_LT(msSince(t0), 2000);
   EXPECT_EQ(start(handle), ERR_NOT_OPEN);
+}
+
+TEST_F(NetworkDevice, OldFirmwareGateRefusesWithoutAnExchange) {
+  peer.withModel([](AnalyserModel& m) { m.setText(PAR_FIRMWARE_VERSION, "V1.4.9"); });
+  open();
+  int32_t v = 0;
+  float cal[3];
+  EXPECT_EQ(GetParam(handle, PAR_MCS_CHANNELS, &v, 4), ERR_INVALID_PARAMETER);
+  EXPECT_TRUE(peer.requests().empty());
+  EXPECT_EQ(GetParam(handle, PAR_ENERGY_CALIBRATION, cal, 12), ERR_NONE);
+  EXPECT_EQ(GetParam(handle, PAR_254, &v, 4), ERR_NONE);
+}
+
+TEST_F(NetworkDevice, SendingToAClosedPeerFailsWithoutASignal) {
+  open();
+  peer.addFault(Fault{.command = 3, .closeAfter = true});
+  ASSERT_EQ(StartAcquisition(handle), ERR_NONE);
+  ASSERT_TRUE(peer.waitNoConnections(2000));
+  // Raw writes keep going out until the reset arrives; none may raise SIGPIPE.
+  char request[3] = {1, 0, 4};
+  ResultCode rc = ERR_NONE;
+  for (int i = 0; i < 50 && rc == ERR_NONE; ++i) {
+    rc = DirectIO(handle, request, 3, 1);
+    if (rc == ERR_NONE) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(rc, ERR_SEND_FAILED);
+  EXPECT_EQ(StopAcquisition(handle), ERR_NOT_OPEN);
 }
 
 TEST_F(NetworkDevice, CloseTwiceAndClosedChannel) {

@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                       const float c[3] = {1.0f, 2.5f, -0.5f};
                       return p.setParam(25, ParamKind::Calibration, c, 12); },
                     kOkStatus, {0x0E, 0, 2, 0x19, 0, 0, 0x80, 0x3F, 0, 0, 0x20, 0x40, 0, 0, 0, 0xBF}},
+        RequestCase{"SetTriple", [](CommandProtocol& p) {
+                      const int32_t v[3] = {1, -1, 0x100};
+                      return p.setParam(101, ParamKind::Triple, v, 12); },
+                    kOkStatus, {0x0E, 0, 2, 101, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0, 0}},
         RequestCase{"SetInt16In4Bytes", [](CommandProtocol& p) {
                       const int16_t v = -2;
                       return p.setParam(103, ParamKind::Int16, &v, 2); },
