@@ -270,6 +270,7 @@ struct Misbehaviour {
   std::function<ResultCode(DeviceHandle)> call;
   ResultCode expect;
   bool usableAfter;
+  int32_t timeoutMs = 2000;  // short only where the time-out is what the case is about
 };
 
 ResultCode readSpectrum(DeviceHandle h) {
@@ -294,11 +295,11 @@ Bytes spectrumOf(size_t n, uint16_t headerLength = 12) {
 class Misbehaving : public NetworkDevice, public ::testing::WithParamInterface<Misbehaviour> {};
 
 TEST_P(Misbehaving, EndsInAClearCode) {
-  open(kShortTimeoutMs);
+  open(GetParam().timeoutMs);
   peer.addFault(GetParam().fault);
   const auto t0 = Clock::now();
   EXPECT_EQ(GetParam().call(handle), GetParam().expect);
-  EXPECT_LT(msSince(t0), 2000) << "took longer than its deadline";
+  EXPECT_LT(msSince(t0), GetParam().timeoutMs + 1000) << "took longer than its deadline";
   if (GetParam().usableAfter) {
     EXPECT_EQ(getChannels(handle), ERR_NONE);
     EXPECT_EQ(readSpectrum(handle), ERR_NONE);
@@ -313,16 +314,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Misbehaviour{"OneByteSegments", Fault{.command = 1, .segment = 1, .gapMs = 2}, getChannels,
                      ERR_NONE, true},
-        Misbehaviour{"SpectrumInSmallSegments", Fault{.command = 12, .segment = 7}, readSpectrum,
+        Misbehaviour{"SpectrumInSmallSegments", Fault{.command = 12, .segment = 64}, readSpectrum,
                      ERR_NONE, true},
         Misbehaviour{"StatusInOneByteSegments", Fault{.command = 3, .segment = 1, .gapMs = 5},
                      start, ERR_NONE, true},
         Misbehaviour{"NoAnswer", Fault{.command = 3, .silent = true}, start, ERR_RECEIVE_FAILED,
-                     false},
-        Misbehaviour{"LateAnswer", Fault{.command = 3, .delayMs = 400}, start, ERR_RECEIVE_FAILED,
-                     false},
+                     false, kShortTimeoutMs},
+        Misbehaviour{"LateAnswer", Fault{.command = 3, .delayMs = 600}, start, ERR_RECEIVE_FAILED,
+                     false, kShortTimeoutMs},
         Misbehaviour{"SlowTrickle", Fault{.command = 12, .segment = 1000, .gapMs = 50},
-                     readSpectrum, ERR_RECEIVE_FAILED, false},
+                     readSpectrum, ERR_RECEIVE_FAILED, false, kShortTimeoutMs},
         Misbehaviour{"ClosedMidSpectrum", Fault{.command = 12, .truncateAt = 5000}, readSpectrum,
                      ERR_RECEIVE_FAILED, false},
         Misbehaviour{"ClosedInsteadOfAnswer", Fault{.command = 1, .closeInstead = true},

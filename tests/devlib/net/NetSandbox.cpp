@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -64,10 +65,11 @@ bool ip(std::vector<std::string> args) {
 }
 
 bool makeFarEnd() {
-  // The far namespace: made by this thread, then left again.
+  // The far namespace: made by this thread, then left again whatever happens.
   if (::unshare(CLONE_NEWNET) != 0) return false;
   gFarNs = ::open("/proc/thread-self/ns/net", O_RDONLY);  // kept open for ip (no CLOEXEC)
-  if (gFarNs < 0 || ::setns(gHome, CLONE_NEWNET) != 0) return false;
+  if (::setns(gHome, CLONE_NEWNET) != 0) ::abort();       // never run a test in the wrong place
+  if (gFarNs < 0) return false;
   const std::string farPath = "/proc/self/fd/" + std::to_string(gFarNs);
   if (!ip({"link", "add", "v0", "type", "veth", "peer", "name", "v1", "netns", farPath}))
     return false;
@@ -75,11 +77,12 @@ bool makeFarEnd() {
       !ip({"link", "set", "v0", "up"}))
     return false;
   bool ok = false;
-  inFarEnd([&] {
+  const bool back = inFarEnd([&] {
     ok = loopbackUp() &&
          ip({"addr", "add", std::string(kFarAddress) + "/24", "brd", "+", "dev", "v1"}) &&
          ip({"link", "set", "v1", "up"});
   });
+  if (!back) ::abort();
   return ok;
 }
 

@@ -21,7 +21,8 @@ const std::string& why();  // why not, when not
 // Names of the interfaces this thread's namespace has.
 std::vector<std::string> interfaceNames();
 
-// Runs f with this thread in the far namespace (sockets made there stay there).
+// Runs f with this thread in the far namespace (sockets made there stay there); false when
+// the thread could not switch (or switch back).
 bool inFarEnd(const std::function<void()>& f);
 
 }  // namespace ravlink_test::sandbox
