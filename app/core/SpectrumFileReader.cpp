@@ -1,5 +1,6 @@
 // Readers of the full and the plain spectrum file.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <istream>
@@ -146,8 +147,21 @@ class FullReader {
     return bParsePlainNumber(tok, v) ? v : 0.0;
   }
   int32_t int32() {
+    std::string_view tok;
+    if (!in_.readToken(tok)) fail(kPastEnd);
+    // Plain whole numbers, the bulk of a file, without a detour through double.
+    if (!tok.empty() && tok.size() <= 11) {
+      int64_t v = 0;
+      auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+      if (r.ec == std::errc() && r.ptr == tok.data() + tok.size()) {
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+          fail(kOverflow);
+        return static_cast<int32_t>(v);
+      }
+    }
+    double d = 0;
     int32_t out = 0;
-    if (!roundToInt(number(), out)) fail(kOverflow);
+    if (!roundToInt(bParsePlainNumber(tok, d) ? d : 0.0, out)) fail(kOverflow);
     return out;
   }
   float float32() {

@@ -1,4 +1,6 @@
 // Writers of the full and the plain spectrum file.
+#include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 #include <system_error>
@@ -117,16 +119,23 @@ std::string SpectrumFile::fullText(const SpectrumDocument& doc) {
   put(out, columns({szNumberForm(int32_t{0}), szNumberForm(channels - 1)}));
   // Eight counts per line; the last line is filled from the elements after the last
   // channel, and with 0 beyond the end of the array.
-  std::string line;
   for (int32_t i = 0; i < channels; i += 8) {
-    line.clear();
+    char line[8 * 16 + 2];
+    char* p = line;
     for (int32_t k = 0; k < 8; ++k) {
       size_t idx = static_cast<size_t>(i + k);
       int32_t v = idx < doc.counts.size() ? doc.counts[idx] : 0;
-      line += szNumberForm(v);
-      if (k < 7) line.append((kColumn - line.size() % kColumn) % kColumn, ' ');
+      char* start = p;
+      if (v >= 0) *p++ = ' ';
+      p = std::to_chars(p, line + sizeof line, v).ptr;
+      *p++ = ' ';
+      if (k < 7)
+        while (p - start < static_cast<std::ptrdiff_t>(kColumn) || (p - line) % kColumn != 0)
+          *p++ = ' ';
     }
-    put(out, line);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(line, static_cast<size_t>(p - line));
   }
   return out;
 }

@@ -1,0 +1,71 @@
+// Speed goals: a 16384-channel full spectrum file written and read in under 3 ms each,
+// bComputeROI over a 200-channel ROI in under 5 us. Report the median:
+//   core_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "SpectrumFile.h"
+#include "clsROI.h"
+
+namespace {
+
+SpectrumDocument fullDocument() {
+  SpectrumDocument d;
+  d.channels = 16384;
+  d.rois = {{100, 200, 255, true, "ROI 1"}, {5000, 5100, 65280, true, "ROI 2"}};
+  for (size_t i = 0; i < d.counts.size(); ++i)
+    d.counts[i] = static_cast<int32_t>(1000.0 * std::exp(-static_cast<double>(i) / 3000.0) +
+                                       (i * 7919u) % 50);
+  return d;
+}
+
+std::string benchFile() {
+  return (std::filesystem::temp_directory_path() /
+          ("vorn-core-bench-" + std::to_string(::getpid()) + ".spe"))
+      .string();
+}
+
+void BM_SaveFullSpectrum16384(benchmark::State& state) {
+  SpectrumDocument d = fullDocument();
+  std::string path = benchFile(), error;
+  for (auto _ : state)
+    if (!SpectrumFile::saveFull(path, d, error)) state.SkipWithError(error.c_str());
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveFullSpectrum16384)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFullSpectrum16384(benchmark::State& state) {
+  std::string path = benchFile(), error;
+  SpectrumFile::saveFull(path, fullDocument(), error);
+  SpectrumDocument d;
+  for (auto _ : state) {
+    if (!SpectrumFile::readFullFile(path, d, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(d.counts.data());
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadFullSpectrum16384)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeROI200(benchmark::State& state) {
+  SpectrumDocument d;
+  for (int i = 0; i < 16385; ++i)
+    d.counts[static_cast<size_t>(i)] =
+        static_cast<int32_t>(100 + 5000.0 * std::exp(-0.5 * std::pow((i - 1100.4) / 12.0, 2)));
+  clsROI roi;
+  roi.lROILCh(1000);
+  roi.lROIRCh(1199);
+  CalibrationCoeffs cal{0, 0.0, 2.5, 0.0};
+  int16_t n = 0;
+  float a = 0, b = 0, c = 0;
+  for (auto _ : state) {
+    bool ok = roi.bComputeROI(600.0f, n, d.counts, cal, a, b, c);
+    benchmark::DoNotOptimize(ok);
+  }
+}
+BENCHMARK(BM_ComputeROI200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
