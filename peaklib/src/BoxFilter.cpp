@@ -1,5 +1,5 @@
 // Box-filter finders: a running centre sum T over m channels against a surrounding sum S
-// over 2m channels, D = 2T - S, all in single precision as the original arithmetic.
+// over 2m channels, D = 2T - S, all in single precision.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
