@@ -13,11 +13,6 @@ namespace {
 // oversized count from the device never turns into an oversized allocation.
 constexpr size_t kChunk = 16384;
 
-size_t wireWidth(ParamKind k) {
-  // On the wire every number has the interface width, except id 103's 4-byte field.
-  return k == ParamKind::Int16 ? 4 : interfaceWidth(k);
-}
-
 bool isFourByteNumber(ParamKind k) {
   return k == ParamKind::Int32 || k == ParamKind::Time || k == ParamKind::HighVoltage;
 }
@@ -108,7 +103,7 @@ int32_t CommandProtocol::getParam(uint8_t id, ParamKind k, void* buffer, int32_t
 
   if (ch_.strictValueLength() && isFourByteNumber(k) && n != 4) return ERR_INVALID_PARAMETER;
   // A numeric answer shorter than its number holds nothing trustworthy.
-  const size_t need = k == ParamKind::Int16 ? 2 : wireWidth(k);
+  const size_t need = interfaceWidth(k);
   if (n < need) return ERR_INVALID_RESPONSE;
 
   if (k == ParamKind::Int16) {

@@ -86,9 +86,11 @@ TEST_F(Discovery, OnlyFramed76ByteRepliesCountAndDuplicatesListOnce) {
   Bytes otherBad = other;
   otherBad[0] = 0x00;
   peer.setDiscovery(
-      DiscoveryScript{.before = {b75, b77, badFirst, badLast, otherBad}, .replies = 3});
-  ASSERT_EQ(FindDevicesEx(DEV_ETHERNET, 300, 1), 1);
-  EXPECT_EQ(TheDeviceList().At(0)->serial, serial());
+      DiscoveryScript{.before = {b75, b77, badFirst, badLast, otherBad, other}, .replies = 3});
+  ASSERT_EQ(FindDevicesEx(DEV_ETHERNET, 300, 1), 2);
+  EXPECT_EQ(TheDeviceList().At(0)->serial, "07B0001");  // in the order they answered
+  EXPECT_EQ(TheDeviceList().At(0)->name, "Other");
+  EXPECT_EQ(TheDeviceList().At(1)->serial, serial());
 }
 
 TEST_F(Discovery, KnownSerialsKeepOneEntryAndOnlyNetworkEntriesMove) {
