@@ -224,3 +224,68 @@ TEST(Objects, EachLivingObjectLocksTheModule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Objects, InvokeCoercesArgumentsAndRefusesBadTypes) {
+  ComPtr<ROIinfo> roi = ROIinfo::make();
+  ComPtr<Waterfall> w = Waterfall::make();
+  struct Case {
+    const char* what;
+    IDispatch* target;
+    DISPID id;
+    Variant value;
+    HRESULT hr;
+    Variant readBack;  // VT_EMPTY: not checked
+  };
+  const Case cases[] = {
+      {"text channel", roi.get(), 4, Variant::text("12"), S_OK, Variant::i4(12)},
+      {"real channel rounds half to even", roi.get(), 5, Variant::r8(10.5), S_OK, Variant::i4(10)},
+      {"16-bit channel widened", roi.get(), 4, Variant::i2(-2), S_OK, Variant::i4(-2)},
+      {"text that is no number", roi.get(), 4, Variant::text("abc"), DISP_E_TYPEMISMATCH,
+       Variant()},
+      {"channel too large", roi.get(), 4, Variant::r8(1e12), DISP_E_OVERFLOW, Variant()},
+      {"negative colour", roi.get(), 2, Variant::i4(-1), DISP_E_OVERFLOW, Variant()},
+      {"long colour", roi.get(), 2, Variant::i4(0xFF), S_OK, Variant::ui4(0xFF)},
+      {"text True for a flag", roi.get(), 3, Variant::text("True"), S_OK, Variant::boolean(true)},
+      {"number for a flag", roi.get(), 3, Variant::i4(0), S_OK, Variant::boolean(false)},
+      {"number for a label", roi.get(), 1, Variant::r4(2.5f), S_OK, Variant::text("2.5")},
+      {"object for a number", roi.get(), 4, Variant::dispatch(w.get()), DISP_E_TYPEMISMATCH,
+       Variant()},
+      {"clamp applies through Invoke", w.get(), 4, Variant::text("250"), S_OK, Variant::i4(100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UINT argErr = 99;
+    Variant v = c.value;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS p{&v, &named, 1, 1};
+    EXPECT_EQ(
+        c.target->Invoke(c.id, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &p, nullptr, nullptr, &argErr),
+        c.hr);
+    if (FAILED(c.hr)) {
+      EXPECT_EQ(argErr, 0u);
+    }
+    if (c.readBack.vt != VT_EMPTY) {
+      HRESULT hr = E_FAIL;
+      Variant r = get(c.target, c.id, &hr);
+      EXPECT_TRUE(same(r, c.readBack));
+    }
+  }
+}
+
+TEST(Objects, InvokeRefusesWrongCallsOnProperties) {
+  ComPtr<Calibration> cal = Calibration::make();
+  Variant v = Variant::r4(1), r;
+  DISPPARAMS one{&v, nullptr, 1, 0}, none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(cal->Invoke(9, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr),
+            DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(cal->Invoke(3, GUID_NULL, 0, DISPATCH_PROPERTYGET, &one, &r, nullptr, nullptr),
+            DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(cal->Invoke(3, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &none, nullptr, nullptr, nullptr),
+            DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(cal->Invoke(3, IID_IDispatch, 0, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr),
+            DISP_E_UNKNOWNINTERFACE);
+}
+
+}  // namespace
