@@ -1,7 +1,10 @@
 // The network device against the analyser peer over loopback, inside the test's own network
 // namespace: the Open exchanges, every export, values on the wire, time-outs and faults.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -387,6 +390,30 @@ TEST_F(NetworkDevice, SendingToAClosedPeerFailsWithoutASignal) {
   }
   EXPECT_EQ(rc, ERR_SEND_FAILED);
   EXPECT_EQ(StopAcquisition(handle), ERR_NOT_OPEN);
+}
+
+TEST_F(NetworkDevice, SignalsDuringAWaitAreRetried) {
+  open();
+  struct sigaction sa {};
+  sa.sa_handler = [](int) {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: every wait is interrupted
+  struct sigaction old {};
+  ASSERT_EQ(sigaction(SIGUSR1, &sa, &old), 0);
+  peer.addFault(Fault{.command = 12, .segment = 4096, .gapMs = 20, .delayMs = 100});
+  const pthread_t self = pthread_self();
+  std::atomic<bool> done{false};
+  std::thread pest([&] {
+    for (int i = 0; i < 200 && !done; ++i) {
+      pthread_kill(self, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  });
+  const ResultCode rc = readSpectrum(handle);
+  done = true;
+  pest.join();
+  sigaction(SIGUSR1, &old, nullptr);
+  EXPECT_EQ(rc, ERR_NONE);
 }
 
 TEST_F(NetworkDevice, CloseTwiceAndClosedChannel) {
