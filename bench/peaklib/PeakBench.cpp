@@ -69,10 +69,10 @@ void BM_FindPeaks2ndDiff(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
 }
-// Argument: width scale (1 = germanium, 10 = ten times wider peaks).
+// Argument: width scale (1 = germanium-like, 3 = three times wider peaks).
 BENCHMARK(BM_FindPeaks2ndDiff)
     ->Arg(1)
-    ->Arg(10)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

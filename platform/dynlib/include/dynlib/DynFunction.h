@@ -1,6 +1,7 @@
 #pragma once
 // A function of a DynLibrary with a fixed signature, looked up at its first use and
-// remembered; a failed lookup is tried again at the next use.
+// remembered; a failed lookup is tried again at the next use. The address may be shared
+// between threads; the error fields belong to the thread that calls get().
 //   static dynlib::DynFunction<int32_t(int32_t)> f(lib, "_Name@4");
 //   if (auto fn = f.get()) n = fn(1); else show(f.errorText());
 #include <atomic>
