@@ -86,15 +86,18 @@ PIKORA_API int32_t FindPeaks2(int32_t lastIndex, const int32_t* counts, int32_t 
 
 /* "_PikoraTesk@32": detection-limit finder over counts[0..channels-1] from channel start,
  * with one window width per channel in widths[0..channels-1]. Writes up to maxPeaks
- * positions and net areas; returns the number written (0 for unusable arguments; a width
- * below 1 or beyond the array ends the scan). */
+ * positions and net areas; returns the number written. 0 when the four start windows do
+ * not fit, for null arrays, maxPeaks below 1, or a width below 1 at start or at the last
+ * channel; a width below 1 or a step past the array on the way ends the scan. */
 PIKORA_API int32_t PikoraTesk(int32_t channels, const int32_t* counts, int32_t start,
                               float threshold, const int32_t* widths, int32_t* positions,
                               float* areas, int32_t maxPeaks) PIKORA_NOEXCEPT;
 
 /* "_FindPeaks2ndDiff@32": second-difference finder over counts[0..count-1], widths from the
  * two calibrations. Writes up to maxPeaks records into peaks and their number into *found
- * (0 first, whatever the status). Returns PIKORA_OK or one of the status codes above. */
+ * (0 first, whatever the status). Returns one of the status codes above: PIKORA_PEAKS_FULL
+ * also when a peak is found and there is no room at all (maxPeaks < 1 or peaks null);
+ * PIKORA_ERR_ALLOC also for null counts; PIKORA_ERR_CAL_TYPE also for a null calibration. */
 PIKORA_API int32_t FindPeaks2ndDiff(int32_t count, const int32_t* counts, PeakRecord* peaks,
                                     int32_t maxPeaks, int32_t* found, float threshold,
                                     const CalPoly* energyCal,
