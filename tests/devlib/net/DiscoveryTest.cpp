@@ -117,6 +117,9 @@ TEST_F(Discovery, ResetClearsAndKeepKeeps) {
   EXPECT_EQ(FindDevicesEx(DEV_ETHERNET, 200, 0), 1);  // found again, listed once
   EXPECT_EQ(peer.discoveryRequests(), 2);
   EXPECT_EQ(FindDevices(5), 0);
+  // A search for all kinds runs the network search too.
+  ASSERT_GE(FindDevicesEx(DEV_ALL, 200, 1), 1);
+  EXPECT_GE(TheDeviceList().Find(serial()), 0);
 }
 
 TEST_F(Discovery, KeptSocketKeepsItsTimeOutUntilANetworkOpen) {
