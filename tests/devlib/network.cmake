@@ -11,6 +11,10 @@ target_link_libraries(ravlink_peer PUBLIC Threads::Threads)
 # The private network every socket test (and the network benchmark) runs in.
 add_library(ravlink_netsandbox STATIC net/NetSandbox.cpp)
 target_include_directories(ravlink_netsandbox PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/net")
+# A GoogleTest main that enters the private network first; any suite whose code searches the
+# network (FindDevices with type 0 or 3) links it, with vorn_add_test(... MAIN).
+add_library(ravlink_net_test_main STATIC net/NetTestMain.cpp)
+target_link_libraries(ravlink_net_test_main PUBLIC ravlink_netsandbox GTest::gtest)
 
 # No sockets: the codec over memory, address and datagram parsing.
 vorn_add_test(devlib_proto_test
@@ -19,8 +23,8 @@ vorn_add_test(devlib_proto_test
 
 # Sockets: every case runs in a network namespace of its own (see NetSandbox).
 vorn_add_test(devlib_net_test
-  SOURCES net/NetTestMain.cpp net/EthernetDeviceTest.cpp net/DiscoveryTest.cpp
-  LIBS ravlink_core ravlink_peer ravlink_netsandbox
+  SOURCES net/EthernetDeviceTest.cpp net/DiscoveryTest.cpp
+  LIBS ravlink_core ravlink_peer ravlink_net_test_main
   MAIN)
 
 # A libFuzzer target for answers and datagrams, where the compiler offers libFuzzer; a short
