@@ -168,6 +168,26 @@ TEST(FindPeaks2ndDiff, GaussianCentroidIsChannelPlusOne) {
   }
 }
 
+// No width calibration means FWHM 4.71 channels (sigma 2) everywhere: the same records as a
+// calibration that says so, rebuilt every 100 positions.
+TEST(FindPeaks2ndDiff, NoWidthCalibrationIsSigmaTwo) {
+  peaktest::SpectrumMaker maker(3);
+  const auto y = maker.poisson(peaktest::SpectrumMaker::expected(
+      2000, 500, 400, 10, {{300, 2, 3000}, {800, 2, 1500}, {1500, 2, 800}}));
+  const Search none = search(y, 4.0f, kEnergy, kNoWidth);
+  const Search fixed = search(y, 4.0f, kEnergy, poly(1, {4.71f}));
+  EXPECT_EQ(none.status, PIKORA_OK);
+  ASSERT_GE(none.found, 3);
+  ASSERT_EQ(none.found, fixed.found);
+  for (int32_t i = 0; i < none.found; ++i) {
+    const auto& a = none.peaks[static_cast<size_t>(i)];
+    const auto& b = fixed.peaks[static_cast<size_t>(i)];
+    EXPECT_EQ(a.centroid, b.centroid);
+    EXPECT_EQ(a.significance, b.significance);
+    EXPECT_EQ(a.flags, b.flags);
+  }
+}
+
 TEST(FindPeaks2ndDiff, PeakMuchWiderThanExpectedIsFlagged) {
   const Search s = search(gaussian(1000, 50, {{500, 12, 400000}}), 3.0f, kEnergy, kNoWidth);
   ASSERT_GE(s.found, 1);
