@@ -20,18 +20,30 @@ namespace {
 
 using namespace comlite;
 
+// A plain object, or (with an outer object) one part of an aggregate.
 template <class T>
-HRESULT create(REFIID riid, void** ppv) {
+HRESULT create(IUnknown* outer, REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  ComPtr<T> obj = T::make(&module());
-  if (!obj) return E_OUTOFMEMORY;
-  return obj->QueryInterface(riid, ppv);
+  T* raw = T::make(&module()).detach();
+  if (!raw) return E_OUTOFMEMORY;
+  if (outer) {
+    if (!(riid == IUnknown::kIID)) {
+      raw->Release();
+      return CLASS_E_NOAGGREGATION;
+    }
+    *ppv = raw->aggregate(outer);  // takes over the first reference
+    return S_OK;
+  }
+  HRESULT hr = raw->QueryInterface(riid, ppv);
+  raw->Release();
+  return hr;
 }
 
-HRESULT createControl(REFIID riid, void** ppv) {
+HRESULT createControl(IUnknown* outer, REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
+  if (outer) return CLASS_E_NOAGGREGATION;
   if (!CreateVistel4Ctrl) return CLASS_E_CLASSNOTAVAILABLE;
   return CreateVistel4Ctrl(riid, ppv);
 }

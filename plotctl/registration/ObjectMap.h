@@ -11,7 +11,7 @@ struct ClassEntry {
   const char* progId;                    // versioned ProgID
   const char* versionIndependentProgId;  // null: none
   const char* typeName;
-  comlite::ClassFactory::Creator create;  // null: registered, not served here
+  comlite::ClassFactory::AggregatingCreator create;  // null: registered, not served here
 };
 
 // The four automation classes, in registration order.

@@ -269,4 +269,43 @@ TEST(Object, AnswersItsInterfacesAndCountsReferences) {
   EXPECT_EQ(module.lockCount(), 0);
 }
 
+TEST(Object, AggregatedObjectAnswersForItsOuterObject) {
+  class Part final : public Object<Part, ISupportErrorInfo> {
+   public:
+    HRESULT InterfaceSupportsErrorInfo(REFIID) override { return S_OK; }
+  };
+  class Whole final : public Object<Whole, IEnumVARIANT> {
+   public:
+    ComPtr<IUnknown> part;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+      if (riid == ISupportErrorInfo::kIID) return part->QueryInterface(riid, ppv);
+      return Object::QueryInterface(riid, ppv);
+    }
+    HRESULT Next(ULONG, VARIANT*, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Skip(ULONG) override { return E_NOTIMPL; }
+    HRESULT Reset() override { return E_NOTIMPL; }
+    HRESULT Clone(IEnumVARIANT**) override { return E_NOTIMPL; }
+  };
+  Module module;
+  ComPtr<Whole> whole = Whole::make();
+  Part* raw = Part::make().detach();
+  whole->part = ComPtr<IUnknown>::adopt(raw->aggregate(whole.get()));
+  EXPECT_NE(whole->part.get(), static_cast<IUnknown*>(whole.get()));
+
+  ComPtr<ISupportErrorInfo> sei = whole.as<ISupportErrorInfo>();
+  ASSERT_TRUE(sei);
+  ComPtr<IEnumVARIANT> back = sei.as<IEnumVARIANT>();
+  EXPECT_TRUE(back) << "the part's interfaces answer the outer object's queries";
+  ComPtr<IUnknown> id = sei.as<IUnknown>();
+  EXPECT_EQ(id.get(), whole->identity());
+  ComPtr<IUnknown> inner = whole->part.as<IUnknown>();
+  EXPECT_EQ(inner, whole->part) << "the inner IUnknown answers itself";
+  ULONG before = whole->AddRef();
+  whole->Release();
+  sei->AddRef();
+  EXPECT_EQ(whole->AddRef(), before + 1) << "the part's references count on the outer object";
+  whole->Release();
+  sei->Release();
+}
+
 }  // namespace

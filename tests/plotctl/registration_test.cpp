@@ -145,10 +145,46 @@ TEST_F(Vistel4Module, ProgIdResolvesThroughCurVerAndCreatesInProcess) {
     ComPtr<ISupportErrorInfo> s = d.as<ISupportErrorInfo>();
     EXPECT_TRUE(s);
   }
-  ComPtr<IUnknown> u;
-  IUnknown* outer = reinterpret_cast<IUnknown*>(this);  // never called
-  EXPECT_EQ(CoCreateInstance(CLSID_ROIinfo, outer, CLSCTX_INPROC_SERVER, IID_IUnknown, u.putVoid()),
-            CLASS_E_NOAGGREGATION);
+}
+
+// An outer object that holds a ROIinfo as part of itself.
+class Outer final : public Object<Outer, ISupportErrorInfo> {
+ public:
+  ComPtr<IUnknown> inner;
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IROIinfo::kIID) return inner->QueryInterface(riid, ppv);
+    return Object::QueryInterface(riid, ppv);
+  }
+  HRESULT InterfaceSupportsErrorInfo(REFIID) override { return S_FALSE; }
+};
+
+TEST_F(Vistel4Module, RoiInfoCanBeAggregated) {
+  ASSERT_EQ(dll.registerServer(), S_OK);
+  ComPtr<Outer> outer = Outer::make();
+  ComPtr<IROIinfo> wrong;
+  EXPECT_EQ(CoCreateInstance(CLSID_ROIinfo, outer.get(), CLSCTX_INPROC_SERVER, IROIinfo::kIID,
+                             wrong.putVoid()),
+            CLASS_E_NOAGGREGATION)
+      << "an aggregated object is asked for its IUnknown only";
+  ASSERT_EQ(CoCreateInstance(CLSID_ROIinfo, outer.get(), CLSCTX_INPROC_SERVER, IID_IUnknown,
+                             outer->inner.putVoid()),
+            S_OK);
+  ComPtr<IROIinfo> roi = outer.as<IROIinfo>();
+  ASSERT_TRUE(roi);
+  ComPtr<IUnknown> id1, id2;
+  roi->QueryInterface(IID_IUnknown, id1.putVoid());
+  outer->QueryInterface(IID_IUnknown, id2.putVoid());
+  EXPECT_EQ(id1, id2) << "the ROI's identity is the outer object's";
+  roi->put_LastChannel(9);
+  LONG last = 0;
+  roi->get_LastChannel(&last);
+  EXPECT_EQ(last, 9);
+  EXPECT_EQ(dll.canUnloadNow(), S_FALSE);
+  roi.reset();
+  id1.reset();
+  id2.reset();
+  outer->inner.reset();  // the outer object lets go of its part
+  EXPECT_EQ(dll.canUnloadNow(), S_OK);
 }
 
 TEST_F(Vistel4Module, ClassesWithoutAClassObjectAreRefused) {
