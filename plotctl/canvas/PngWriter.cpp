@@ -38,6 +38,9 @@ int32_t encode(FILE* file, const unsigned char* bits, int width, int height, siz
   png_init_io(png, file);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Plots are flat areas and thin lines: the "sub" row filter alone compresses them about
+  // as well as trying every filter on every row, in a fraction of the time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   row = (faults & kFailRowBuffer) ? nullptr
                                   : static_cast<unsigned char*>(std::malloc(3 * size_t(width)));

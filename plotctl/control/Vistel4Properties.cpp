@@ -1,4 +1,6 @@
 // Property gets and puts of the plot control.
+#include <cstring>
+
 #include "CVistel4Ctrl.h"
 #include "PlotWidget.h"
 
@@ -20,15 +22,59 @@ using namespace comlite;
 VISTEL4_SIMPLE_PROPERTIES(VISTEL4_DEFINE_PROP)
 #undef VISTEL4_DEFINE_PROP
 
-// Data and ReferenceData read back what was last assigned, not the buffers. The copy
-// is taken by value, so a by-reference assignment never leaves a pointer behind.
+namespace {
+
+bool plainElements(VARTYPE vt) {
+  switch (vt) {
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_R8:
+    case VT_BOOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Keeps a copy of an assigned value. The copy is taken by value, so a by-reference
+// assignment never leaves a pointer behind; arrays of plain numbers are copied as one
+// block (a spectrum arrives on every refresh).
+void keepAssigned(Variant& member, const VARIANT& value) {
+  SAFEARRAY* psa = value.parray;
+  if ((value.vt & (VT_ARRAY | VT_BYREF)) == VT_ARRAY && psa && plainElements(psa->vt) &&
+      psa->cDims >= 1 && (psa->pvData || psa->rgsabound[0].cElements == 0)) {
+    size_t n = 1;
+    for (USHORT d = 0; d < psa->cDims; ++d) n *= psa->rgsabound[d].cElements;
+    SAFEARRAY* copy = SafeArrayCreate(psa->vt, psa->cDims, psa->rgsabound);
+    if (copy && copy->cbElements == psa->cbElements) {
+      if (n) std::memcpy(copy->pvData, psa->pvData, n * psa->cbElements);
+      Variant v = Variant::array(copy);
+      v.vt = value.vt;
+      member = std::move(v);
+      return;
+    }
+    if (copy) SafeArrayDestroy(copy);
+  }
+  if (FAILED(VariantCopyInd(&member, &value))) VariantClear(&member);
+}
+
+}  // namespace
+
+// Data and ReferenceData read back what was last assigned, not the buffers.
 HRESULT CVistel4Ctrl::get_Data(VARIANT* value) {
   if (!value) return E_POINTER;
   return VariantCopy(value, &dataVariant_);
 }
 
 HRESULT CVistel4Ctrl::put_Data(VARIANT value) {
-  if (FAILED(VariantCopyInd(&dataVariant_, &value))) VariantClear(&dataVariant_);
+  keepAssigned(dataVariant_, value);
   if (data_.putData(value)) repaint();
   modified_ = true;
   return S_OK;
@@ -40,7 +86,7 @@ HRESULT CVistel4Ctrl::get_ReferenceData(VARIANT* value) {
 }
 
 HRESULT CVistel4Ctrl::put_ReferenceData(VARIANT value) {
-  if (FAILED(VariantCopyInd(&referenceVariant_, &value))) VariantClear(&referenceVariant_);
+  keepAssigned(referenceVariant_, value);
   if (data_.putReference(value)) repaint();
   modified_ = true;
   return S_OK;
