@@ -1,0 +1,125 @@
+#include "NucCategories.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "CPrivateINI.h"
+#include "MsgBox.h"
+#include "ProgramFolder.h"
+#include "RuntimeError.h"
+#include "mTools.h"
+
+namespace vorn {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string Folder(const std::string& folder) {
+  return folder.empty() ? ProgramFolder().string() : folder;
+}
+
+bool HasIdentification(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line))
+    if (Lower(line).find("vorn nuclide categories file") != std::string::npos) return true;
+  return false;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out << ss.str();
+  out.close();
+  return !in.bad() && out.good();
+}
+
+}  // namespace
+
+std::string CategoriesFilePath(const std::string& folder) {
+  std::string f = Folder(folder);
+  if (f.empty() || f.back() != '/') f += '/';
+  return f + "Vorn.nct";
+}
+
+int16_t nReadNucCategories(std::vector<NucCategory>& categories, const std::string& folder) {
+  const std::string path = CategoriesFilePath(folder);
+  try {
+    if (bFileExists(path) && HasIdentification(path)) {
+      CPrivateINI ini;
+      ini.INIFile(path);
+      std::vector<std::string> sections = ini.GetSections();
+      if (!sections.empty() && sections.size() - 1 <= 32767) {
+        std::vector<NucCategory> read;
+        for (size_t i = 1; i < sections.size(); ++i) {
+          const std::string& name = sections[i];
+          read.push_back({name, ini.GetValue(name, "SubCategory", "NA"),
+                          ini.GetLongValue(name, "CatColor", 0),
+                          ini.GetLongValue(name, "IsThread", 0) != 0});
+        }
+        categories = std::move(read);
+        return static_cast<int16_t>(categories.size());
+      }
+    }
+  } catch (const RuntimeError&) {
+  }
+  forms::MsgBox("Error opening file: " + path, forms::vbExclamation, "Vorn");
+  return -1;
+}
+
+int16_t nWriteNucCategories(const std::vector<NucCategory>& categories, const std::string& folder) {
+  const std::string path = CategoriesFilePath(folder);
+  const std::string tmp = path + ".tmp";
+  std::error_code ec;
+  bool ok = bFileExists(path) && !categories.empty() && categories.size() <= 32767;
+  // The changes go into a copy that replaces the file only when all of them were written.
+  ok = ok && CopyFile(path, tmp);
+  try {
+    CPrivateINI ini;
+    ini.INIFile(tmp);
+    auto put = [&](const std::string& s, const char* k, const std::string& v) {
+      if (!ok) return;
+      ini.PutValue(s, k, v);
+      ok = ini.lastWriteStatus() == profile::Status::Ok;
+    };
+    std::set<std::string> kept;
+    for (const NucCategory& c : categories) {
+      put(c.szName, "SubCategory", c.szSubCategory);
+      put(c.szName, "CatColor", std::to_string(c.lColor));
+      put(c.szName, "IsThread", c.bThreat ? "-1" : "0");
+      kept.insert(Lower(c.szName));
+    }
+    if (ok) {
+      std::vector<std::string> sections = ini.GetSections();
+      for (size_t i = 1; ok && i < sections.size(); ++i) {
+        if (kept.count(Lower(sections[i]))) continue;
+        ini.DeleteSection(sections[i]);  // a category deleted in the editor
+        ok = ini.lastWriteStatus() == profile::Status::Ok;
+      }
+    }
+  } catch (const RuntimeError&) {
+    ok = false;
+  }
+  if (ok) {
+    std::filesystem::rename(tmp, path, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    std::filesystem::remove(tmp, ec);
+    forms::MsgBox("Error saving file: " + path, forms::vbExclamation, "Vorn");
+    return -1;
+  }
+  return static_cast<int16_t>(categories.size());
+}
+
+}  // namespace vorn
