@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "CPrivateINI.h"
 #include "SpectrumFile.h"
 #include "clsROI.h"
+#include "profile/FileIO.h"
 
 namespace {
 
@@ -67,5 +69,34 @@ void BM_ComputeROI200(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComputeROI200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A nuclide-library-sized INI file read key by key, as the library readers do.
+void BM_INIGetValue5000Lines(benchmark::State& state) {
+  std::string path = benchFile() + ".ini";
+  {
+    std::string text;
+    for (int s = 0; s < 500; ++s) {
+      text += "[Line" + std::to_string(s) + "]\r\n";
+      for (int k = 0; k < 9; ++k)
+        text += "Key" + std::to_string(k) + "=value " + std::to_string(k) + "\r\n";
+    }
+    profile::replaceFile(path, text);
+  }
+  // Reads of a file changed in the last two seconds are never served from the cache.
+  ::sleep(3);
+  CPrivateINI ini;
+  ini.INIFile(path);
+  int s = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ini.GetValue("Line" + std::to_string(s), "Key5", ""));
+    s = (s + 1) % 500;
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_INIGetValue5000Lines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -233,3 +233,22 @@ TEST_F(ModPref, WindowPlacementRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShippedReportStyles, LoadWithoutMessages) {
+  PrefEnvironment env;
+  env.programFolder = (vorn_test::sourceDir() / "data").string();
+  int infos = 0;
+  env.showInfo = [&infos](const std::string&, const std::string&) { ++infos; };
+  std::vector<ReportStyle> list;
+  EXPECT_EQ(nLoadReportStyles(list, env), 2);
+  EXPECT_EQ(infos, 0);
+  ReportStyle builtIn;
+  SetDefaultReportStyle(builtIn);
+  builtIn.Description = list[0].Description;
+  builtIn.Index = 0;
+  EXPECT_EQ(list[0], builtIn) << "the shipped \"None\" is the built-in style";
+}
+
+}  // namespace

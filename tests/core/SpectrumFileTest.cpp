@@ -138,8 +138,6 @@ struct ReadCase {
   void (*check)(const SpectrumDocument&);
 };
 
-const char* const kHead = "$SPEC_ID:\r\nId\r\n";
-
 SpectrumDocument before() {
   SpectrumDocument d;
   d.spectrumID = "before";

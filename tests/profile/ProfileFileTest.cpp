@@ -130,4 +130,17 @@ TEST_F(ProfileFile, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(filesInDir(), 1u);
 }
 
+TEST_F(ProfileFile, RepeatedReadsSeeEveryChange) {
+  put("[S]\r\nk=1\r\n");
+  ::sleep(3);  // old enough to be served from the read cache
+  EXPECT_EQ(profile::getString(file_, "S", "k", ""), "1");
+  EXPECT_EQ(profile::getString(file_, "S", "k", ""), "1");
+  put("[S]\r\nk=2\r\n");  // rewritten in place: same inode, same size
+  EXPECT_EQ(profile::getString(file_, "S", "k", ""), "2");
+  ASSERT_EQ(profile::writeString(file_, "S", "k", "3"), Status::Ok);
+  EXPECT_EQ(profile::getString(file_, "S", "k", ""), "3");
+  fs::remove(file_);
+  EXPECT_EQ(profile::getString(file_, "S", "k", "gone"), "gone");
+}
+
 }  // namespace

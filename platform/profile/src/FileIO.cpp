@@ -56,9 +56,26 @@ std::string tempNameBeside(const std::string& target) {
          std::to_string(counter++) + ".tmp";
 }
 
+FileStamp stampOf(const struct stat& st) {
+  FileStamp s;
+  s.dev = static_cast<uint64_t>(st.st_dev);
+  s.ino = static_cast<uint64_t>(st.st_ino);
+  s.size = static_cast<int64_t>(st.st_size);
+  s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.ctimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return s;
+}
+
 }  // namespace
 
-ReadResult readWholeFile(const std::string& path, std::string& out, int* err) {
+bool statFile(const std::string& path, FileStamp& stamp) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  stamp = stampOf(st);
+  return true;
+}
+
+ReadResult readWholeFile(const std::string& path, std::string& out, int* err, FileStamp* stamp) {
   auto fail = [err](int e) {
     if (err) *err = e;
     return ReadResult::Failed;
@@ -77,6 +94,7 @@ ReadResult readWholeFile(const std::string& path, std::string& out, int* err) {
   if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > kMaxFileSize)
     return fail(EFBIG);
+  if (stamp) *stamp = stampOf(st);
   std::string data;
   data.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;

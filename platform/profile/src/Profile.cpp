@@ -1,7 +1,13 @@
 #include "profile/Profile.h"
 
+#include <time.h>
+
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #include "profile/FileIO.h"
 #include "profile/ProfileDocument.h"
@@ -9,10 +15,59 @@
 namespace profile {
 namespace {
 
-ProfileDocument loadForReading(const std::string& file) {
-  std::string text;
-  if (readWholeFile(file, text) != ReadResult::Ok) return {};
-  return ProfileDocument::parse(text);
+// Parsed files recently read, reused while the file is provably unchanged: same
+// device, inode, size and change times, and last changed long enough ago that a
+// coarse file-system clock could not hide a rewrite. Writes replace the file (a new
+// inode), so they are always seen.
+class ReadCache {
+ public:
+  std::shared_ptr<const ProfileDocument> get(const std::string& file) {
+    FileStamp now;
+    if (!statFile(file, now)) return {};
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (auto& e : entries_)
+        if (e.doc && e.path == file && e.stamp == now) return e.doc;
+    }
+    std::string text;
+    FileStamp read;
+    if (readWholeFile(file, text, nullptr, &read) != ReadResult::Ok) return {};
+    auto doc = std::make_shared<const ProfileDocument>(ProfileDocument::parse(text));
+    if (settled(read)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      entries_[next_] = {file, read, doc};
+      next_ = (next_ + 1) % entries_.size();
+    }
+    return doc;
+  }
+
+ private:
+  static bool settled(const FileStamp& s) {
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    int64_t nowNs = static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return nowNs - std::max(s.mtimeNs, s.ctimeNs) > 2000000000;
+  }
+  struct Entry {
+    std::string path;
+    FileStamp stamp;
+    std::shared_ptr<const ProfileDocument> doc;
+  };
+  std::mutex mutex_;
+  std::array<Entry, 4> entries_;
+  size_t next_ = 0;
+};
+
+ReadCache& readCache() {
+  static ReadCache cache;
+  return cache;
+}
+
+// A missing, unreadable or oversized file reads as an empty one.
+std::shared_ptr<const ProfileDocument> loadForReading(const std::string& file) {
+  static const auto empty = std::make_shared<const ProfileDocument>();
+  auto doc = readCache().get(file);
+  return doc ? doc : empty;
 }
 
 // Loads, edits and rewrites the file; a file that exists but cannot be read is left alone.
@@ -63,27 +118,27 @@ const char* statusName(Status s) {
 
 std::string getString(const std::string& file, std::string_view section, std::string_view key,
                       std::string_view def) {
-  auto v = loadForReading(file).value(section, key);
+  auto v = loadForReading(file)->value(section, key);
   return v ? *v : std::string(def);
 }
 
 int32_t getInt(const std::string& file, std::string_view section, std::string_view key,
                int32_t def) {
-  auto v = loadForReading(file).value(section, key);
+  auto v = loadForReading(file)->value(section, key);
   if (!v || v->empty()) return def;
   return leadingInt(*v);
 }
 
 std::vector<std::string> sectionNames(const std::string& file) {
-  return loadForReading(file).sectionNames();
+  return loadForReading(file)->sectionNames();
 }
 
 std::vector<std::string> keyNames(const std::string& file, std::string_view section) {
-  return loadForReading(file).keyNames(section);
+  return loadForReading(file)->keyNames(section);
 }
 
 std::vector<std::string> sectionLines(const std::string& file, std::string_view section) {
-  return loadForReading(file).sectionLines(section);
+  return loadForReading(file)->sectionLines(section);
 }
 
 Status writeString(const std::string& file, std::string_view section, std::string_view key,
