@@ -107,6 +107,14 @@ TEST_F(TempRegistry, ReadsLfFilesAndAFailedChangeWritesNothing) {
   EXPECT_EQ(r.value("K"), "v");
 }
 
+TEST_F(TempRegistry, AChangeThatChangesNothingLeavesTheFileAlone) {
+  EXPECT_EQ(Registry::update([](Registry& r) { return r.deleteTree("Nothing"); }), S_FALSE);
+  EXPECT_FALSE(fs::exists(file)) << "no empty file is made";
+  { std::ofstream(file) << "[K]\n@=v\n"; }
+  EXPECT_EQ(Registry::update([](Registry& r) { return r.setValue("k", "@", "v"); }), S_OK);
+  EXPECT_EQ(contents(), "[K]\n@=v\n");
+}
+
 TEST_F(TempRegistry, ProgIdResolvesThroughItsCurrentVersion) {
   ASSERT_EQ(Registry::update([](Registry& r) {
               r.setValue("P.Q\\CLSID", "@", "{00000000-0000-0000-0000-000000000001}");

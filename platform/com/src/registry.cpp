@@ -253,7 +253,11 @@ HRESULT Registry::update(const std::function<HRESULT(Registry&)>& change) try {
   if (!parse(text, &r)) return REGDB_E_READREGDB;  // never overwrite a file we cannot read
   HRESULT hr = change(r);
   if (FAILED(hr)) return hr;
-  return replaceFile(path, r.serialize()) ? hr : REGDB_E_WRITEREGDB;
+  std::string out = r.serialize();
+  Registry before;
+  parse(text, &before);
+  if (before.serialize() == out) return hr;  // unchanged: the file is left as it is
+  return replaceFile(path, out) ? hr : REGDB_E_WRITEREGDB;
 } catch (const std::bad_alloc&) {
   return E_OUTOFMEMORY;
 }
