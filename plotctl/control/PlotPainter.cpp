@@ -26,7 +26,8 @@ PlotGeometry PlotPainter::layout(const PlotScene& scene, const Rect& target) {
   }
   PlotGeometry g;
   if (p.ShowWaterfall && scene.waterfallHeightRatio > 0) {
-    const int wfH = std::min(a.height(), scene.waterfallHeightRatio * a.height() / 100);
+    const int wfH =
+        int(std::min<int64_t>(a.height(), int64_t(scene.waterfallHeightRatio) * a.height() / 100));
     a.bottom -= wfH;
     g.waterfall = Rect{a.left, a.bottom, a.right, a.bottom + wfH};
   }

@@ -17,3 +17,8 @@ set_target_properties(vistel4_control PROPERTIES POSITION_INDEPENDENT_CODE ON AU
 
 target_sources(vistel4 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Vistel4ClassHook.cpp)
 target_link_libraries(vistel4 PRIVATE vistel4_control)
+
+# What a host needs to talk to the control: its identifiers and extra interfaces.
+add_library(vistel4_control_interfaces INTERFACE)
+target_include_directories(vistel4_control_interfaces INTERFACE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(vistel4_control_interfaces INTERFACE comlite)

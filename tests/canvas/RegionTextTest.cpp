@@ -130,3 +130,18 @@ TEST(CanvasText, TextIsClipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasRegions, PolygonFillsInsideAndOutlinesWithThePen) {
+  Canvas c(12, 12);
+  const ColorRef brush = rgb(1, 2, 3), pen = rgb(250, 0, 0);
+  c.polygon({{2, 2}, {9, 2}, {9, 8}, {2, 8}}, Pen::solid(pen), brush);
+  EXPECT_EQ(c.pixel(5, 5), brush);
+  EXPECT_EQ(c.pixel(2, 2), pen);
+  EXPECT_EQ(c.pixel(9, 5), pen);  // the closing outline reaches the right edge
+  EXPECT_EQ(c.pixel(5, 8), pen);
+  EXPECT_EQ(c.pixel(10, 5), 0u);
+}
+
+}  // namespace

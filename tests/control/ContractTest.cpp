@@ -205,6 +205,10 @@ TEST(ControlMethods, AnswerByDispatchId) {
   EXPECT_EQ(invoke(d, DISPID_TestDataSet, DISPATCH_METHOD, {Variant::text("1")}), S_OK);
   EXPECT_EQ(get(d, DISPID_Npoints).iVal, 21);
   EXPECT_EQ(invoke(d, 54, DISPATCH_METHOD, {}), DISP_E_MEMBERNOTFOUND);
+  // The stock font is kept by hosts but not used by the drawing: none is served.
+  Variant font = get(d, DISPID_Font);
+  EXPECT_EQ(font.vt, VT_DISPATCH);
+  EXPECT_EQ(font.pdispVal, nullptr);
 }
 
 TEST(ControlMethods, PutsOfEverySimplePropertyRepaintAndMarkModified) {

@@ -104,6 +104,19 @@ TEST_F(Export, PictureMatchesTheDrawingRoutine) {
   EXPECT_GT(frame, 2000) << "the frame is drawn";
 }
 
+TEST_F(Export, SystemColoursAreTranslated) {
+  ShownControl sc;
+  put(sc.disp(), DISPID_BackColor, Variant::ui4(0x80000005));  // the window colour
+  const fs::path p = dir_ / "sys.png";
+  ASSERT_EQ(save(sc.disp(), p, 64, 48), 0);
+  Decoded img = decode(p);
+  ASSERT_EQ(img.width, 64);
+  EXPECT_EQ(img.at(0, 0), rgb(255, 255, 255));
+  EXPECT_EQ(translateOleColor(0x000000FF), rgb(255, 0, 0));
+  EXPECT_EQ(translateOleColor(0x02123456), rgb(0x56, 0x34, 0x12));
+  EXPECT_EQ(translateOleColor(0x800000FF), 0u);  // unknown system colour
+}
+
 TEST_F(Export, ExportAndDrawToLeaveTheScreenGeometryAlone) {
   ShownControl sc(300, 200);
   sc.widget->repaint();
