@@ -77,7 +77,10 @@ std::vector<CPrivateINI::Pair> CPrivateINI::GetPairs(std::string SectionName) co
 
 CPrivateINI::Strings CPrivateINI::GetSections() const {
   requireFile();
-  return profile::sectionNames(iniFile_);
+  Strings names = profile::sectionNames(iniFile_);
+  // A list holding only a blank name is too short to count as a list.
+  if (names.size() == 1 && names[0].empty()) names.clear();
+  return names;
 }
 
 std::string CPrivateINI::GetValue(std::string SectionName, std::string KeyName,

@@ -93,6 +93,9 @@ TEST_F(CPrivateINITest, EmptyArgumentsAreWrittenAsOneSpace) {
   EXPECT_EQ(ini_.GetValue("", "Key", "d"), "");
   EXPECT_EQ(ini_.GetValue("S", "", "d"), "v");
   EXPECT_EQ(ini_.GetSections(), (CPrivateINI::Strings{"", "S"}));
+  ini_.DeleteSection("S");
+  EXPECT_TRUE(ini_.GetSections().empty()) << "a blank name alone is no list";
+  EXPECT_EQ(ini_.GetKeys(""), (CPrivateINI::Strings{"Key"}));
 }
 
 TEST_F(CPrivateINITest, WritesKeepOtherLinesAndPlaceNewOnes) {
