@@ -95,6 +95,18 @@ TEST_F(TempRegistry, MalformedFileIsAnErrorAndIsNotOverwritten) {
   EXPECT_EQ(CLSIDFromProgID("K", &c), CO_E_CLASSSTRING);
 }
 
+TEST_F(TempRegistry, OversizedFileIsRefused) {
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "[K]\r\n";
+    std::string filler(1 << 20, ';');
+    filler.back() = '\n';
+    for (int i = 0; i < 17; ++i) out << filler;
+  }
+  Registry r;
+  EXPECT_EQ(Registry::load(&r), REGDB_E_READREGDB);
+}
+
 TEST_F(TempRegistry, ReadsLfFilesAndAFailedChangeWritesNothing) {
   { std::ofstream(file) << "[K]\n@=v\n"; }
   EXPECT_EQ(Registry::update([](Registry& x) {

@@ -57,8 +57,13 @@ bool readFile(const std::string& path, std::string* text) {
     text->clear();
     return errno == ENOENT;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
+  // A class registry is a few kilobytes; anything this large is not one.
+  constexpr std::streamoff kMaxSize = 16 << 20;
+  std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxSize) return false;
+  in.seekg(0);
   std::ostringstream s;
   s << in.rdbuf();
   if (in.bad()) return false;
