@@ -79,6 +79,25 @@ int PlotMapping::x(int64_t ch) const {
   return int(std::clamp<int64_t>(v, -(int64_t(1) << 28), int64_t(1) << 28));
 }
 
+std::vector<PixelColumn> compressedColumns(int left, int32_t firstPoint, int32_t lastPoint,
+                                           int width) {
+  std::vector<PixelColumn> out;
+  const int64_t span = std::max<int64_t>(1, int64_t(lastPoint) - firstPoint);
+  const int64_t w = width;
+  int64_t err = 2 * w - span;
+  int x = left;
+  int64_t start = firstPoint;
+  for (int64_t c = firstPoint; c <= lastPoint; ++c) {
+    if (err >= 0) {
+      out.push_back({x++, start, c});
+      start = c;
+      err -= 2 * span;
+    }
+    err += 2 * w;
+  }
+  return out;
+}
+
 int64_t roundToNiceNumber(int64_t n) {
   int64_t q = n;
   int64_t scale = 1;

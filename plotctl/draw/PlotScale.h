@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CanvasTypes.h"
 
@@ -59,6 +60,18 @@ class PlotMapping {
   int16_t ymode_;
   double ymax_;
 };
+
+// One pixel column of a range drawn narrower than its channels: the column at x covers
+// channels first .. last (a column starts at the channel that closed the one before).
+struct PixelColumn {
+  int x = 0;
+  int64_t firstChannel = 0;
+  int64_t lastChannel = 0;
+};
+// The columns of firstPoint .. lastPoint in width pixels from left, stepped like a line
+// (error term 2 width - span, one column whenever it is not negative).
+std::vector<PixelColumn> compressedColumns(int left, int32_t firstPoint, int32_t lastPoint,
+                                           int width);
 
 // Rounds a step to 1, 2, 5 or 10 times a power of ten (the leading digit part after
 // whole divisions by ten: 3 .. 7 give 5, 8 and 9 give 10); at least 1.

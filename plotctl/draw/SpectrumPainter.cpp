@@ -146,31 +146,27 @@ class SpectrumPainter {
 
   void columns(int W) {
     const PlotMapping& m = dc_.map;
-    const int64_t span = std::max<int64_t>(1, int64_t(s_.lastPoint) - s_.firstPoint);
-    int x = dc_.plot.left, x0 = dc_.plot.left;
-    int32_t lo = s_.countAt(s_.firstPoint), hi = lo;
-    int32_t rlo = s_.referenceAt(s_.firstPoint), rhi = rlo;
-    int y0 = m.y(lo), r0 = m.y(rlo);
-    int64_t err = 2 * int64_t(W) - span;
-    for (int64_t c = s_.firstPoint; c <= s_.lastPoint; ++c) {
-      const int32_t v = s_.countAt(c), rv = s_.referenceAt(c);
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-      rlo = std::min(rlo, rv);
-      rhi = std::max(rhi, rv);
-      if (err >= 0) {
-        const int yMin = m.y(lo), yMax = m.y(hi);
-        const int rMin = compare_ ? m.y(rlo) : 0, rMax = compare_ ? m.y(rhi) : 0;
-        column(x0, x, y0, yMin, yMax, r0, rMin, rMax, colorOf(c));
-        x0 = x;
-        ++x;
-        y0 = yMax;
-        r0 = rMax;
-        err -= 2 * span;
-        lo = hi = v;
-        rlo = rhi = rv;
+    int x0 = dc_.plot.left;
+    int y0 = m.y(s_.countAt(s_.firstPoint));
+    int r0 = compare_ ? m.y(s_.referenceAt(s_.firstPoint)) : 0;
+    for (const PixelColumn& col :
+         compressedColumns(dc_.plot.left, s_.firstPoint, s_.lastPoint, W)) {
+      int32_t lo = s_.countAt(col.firstChannel), hi = lo;
+      int32_t rlo = s_.referenceAt(col.firstChannel), rhi = rlo;
+      for (int64_t c = col.firstChannel + 1; c <= col.lastChannel; ++c) {
+        lo = std::min(lo, s_.countAt(c));
+        hi = std::max(hi, s_.countAt(c));
+        if (compare_) {
+          rlo = std::min(rlo, s_.referenceAt(c));
+          rhi = std::max(rhi, s_.referenceAt(c));
+        }
       }
-      err += 2 * int64_t(W);
+      const int yMin = m.y(lo), yMax = m.y(hi);
+      const int rMin = compare_ ? m.y(rlo) : 0, rMax = compare_ ? m.y(rhi) : 0;
+      column(x0, col.x, y0, yMin, yMax, r0, rMin, rMax, colorOf(col.lastChannel));
+      x0 = col.x;
+      y0 = yMax;
+      r0 = rMax;
     }
   }
 
