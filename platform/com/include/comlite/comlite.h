@@ -7,6 +7,7 @@
 #include "comlite/dispatch.h"
 #include "comlite/enumvariant.h"
 #include "comlite/errorinfo.h"
+#include "comlite/invoke.h"
 #include "comlite/members.h"
 #include "comlite/object.h"
 #include "comlite/registry.h"
