@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "comlite/comlite.h"
+#include "vorn_test/paths.h"
 
 using namespace comlite;
 namespace fs = std::filesystem;
@@ -188,6 +189,22 @@ TEST_F(TempRegistry, ConcurrentWritersLoseNothing) {
     for (int i = 0; i < kWrites; ++i)
       found += r.keyExists("W\\" + std::to_string(c) + "\\" + std::to_string(i));
   EXPECT_EQ(found, kChildren * kWrites);
+}
+
+TEST(RegistryPath, DefaultsToTheFileBesideTheRuntimeInTheProgramFolder) {
+  const char* saved = std::getenv("VORN_COM_REGISTRY");
+  std::string keep = saved ? saved : "";
+  unsetenv("VORN_COM_REGISTRY");
+  EXPECT_EQ(fs::weakly_canonical(registryPath()),
+            fs::weakly_canonical(vorn_test::binDir() / "comlite.reg"));
+  setenv("VORN_COM_REGISTRY", "", 1);
+  EXPECT_EQ(fs::weakly_canonical(registryPath()),
+            fs::weakly_canonical(vorn_test::binDir() / "comlite.reg"))
+      << "an empty override is none";
+  if (saved)
+    setenv("VORN_COM_REGISTRY", keep.c_str(), 1);
+  else
+    unsetenv("VORN_COM_REGISTRY");
 }
 
 }  // namespace

@@ -354,6 +354,24 @@ TEST_F(Vistel4Module, OneRoiSharedByTwoCollectionsMadeByClass) {
   EXPECT_EQ(dll.canUnloadNow(), S_OK) << "every object is gone";
 }
 
+// The build registers the control into the program folder's registry.
+TEST(BuildRegistry, TheProgramFolderFindsTheControl) {
+  std::string lib = libraryPath();
+  if (lib.empty()) GTEST_SKIP() << "libvistel4.so not built";
+  if (!fs::exists(vorn_test::binDir() / "vorn-regsvr")) GTEST_SKIP() << "vorn-regsvr not built";
+  unsetenv("VORN_COM_REGISTRY");
+  CLSID c{};
+  ASSERT_EQ(CLSIDFromProgID("Vistel4.ROIinfo", &c), S_OK);
+  EXPECT_EQ(c, CLSID_ROIinfo);
+  Registry r;
+  ASSERT_EQ(Registry::load(&r), S_OK);
+  EXPECT_EQ(r.value("CLSID\\" + guidToString(kControl) + "\\InprocServer32"), lib);
+  ComPtr<IROIcollection> roi;
+  EXPECT_EQ(CoCreateInstance(CLSID_ROIcollection, nullptr, CLSCTX_INPROC_SERVER,
+                             IROIcollection::kIID, roi.putVoid()),
+            S_OK);
+}
+
 int runRegsvr(const std::vector<std::string>& args) {
   fs::path tool = vorn_test::binDir() / "vorn-regsvr";
   std::vector<char*> argv{const_cast<char*>(tool.c_str())};

@@ -1,5 +1,6 @@
 #include "comlite/registry.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 
 namespace comlite {
 namespace {
+
+constexpr const char* kRegistryName = "comlite.reg";
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -101,6 +104,15 @@ bool replaceFile(const std::string& path, const std::string& text) {
 std::string registryPath() {
   const char* env = std::getenv("VORN_COM_REGISTRY");
   if (env && *env) return env;
+  // Beside this library, in the program folder; the build's own location when
+  // the library's file cannot be found.
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&registryPath), &info) && info.dli_fname) {
+    std::string lib = info.dli_fname;
+    size_t slash = lib.rfind('/');
+    if (slash != std::string::npos && lib.front() == '/')
+      return lib.substr(0, slash + 1) + kRegistryName;
+  }
   return COMLITE_DEFAULT_REGISTRY;
 }
 

@@ -16,8 +16,9 @@
 
 namespace comlite {
 
-// The registry file: $VORN_COM_REGISTRY when set and not empty, else the
-// location the build fixed (the program folder's comlite.reg).
+// The registry file: $VORN_COM_REGISTRY when set and not empty, else
+// comlite.reg beside libcomlite.so, in the program folder (in a build, the
+// build's program folder, where the build registers the plot control).
 std::string registryPath();
 
 class Registry {
