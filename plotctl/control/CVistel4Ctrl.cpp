@@ -61,7 +61,12 @@ CVistel4Ctrl::~CVistel4Ctrl() {
   if (events_) events_->detach();
   if (widget_) {
     widget_->detach();
-    delete widget_.data();
+    if (widget_->inHandler()) {  // a sink let go of us from inside the widget's handler
+      widget_->hide();
+      widget_->deleteLater();
+    } else {
+      delete widget_.data();
+    }
   }
 }
 

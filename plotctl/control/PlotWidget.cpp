@@ -33,16 +33,19 @@ PlotWidget::PlotWidget(CVistel4Ctrl* control) : control_(control) {
 }
 
 void PlotWidget::paintEvent(QPaintEvent*) {
+  Busy busy(depth_);
   if (control_) control_->paintTo(this);
 }
 
 void PlotWidget::mousePressEvent(QMouseEvent* e) {
+  Busy busy(depth_);
   if (!control_) return;
   control_->fireMouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), px(e->position().x()),
                           px(e->position().y()));
 }
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent* e) {
+  Busy busy(depth_);
   if (!control_) return;
   // Keep the control alive through the sinks' handlers.
   comlite::ComPtr<CVistel4Ctrl> keep(control_);
@@ -53,12 +56,14 @@ void PlotWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PlotWidget::mouseMoveEvent(QMouseEvent* e) {
+  Busy busy(depth_);
   if (!control_) return;
   control_->fireMouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()),
                           px(e->position().x()), px(e->position().y()));
 }
 
 void PlotWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  Busy busy(depth_);
   if (!control_) return;
   if (e->button() == Qt::LeftButton) control_->fireDblClick();
 }

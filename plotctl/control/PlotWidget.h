@@ -12,6 +12,9 @@ class PlotWidget : public QWidget {
  public:
   explicit PlotWidget(CVistel4Ctrl* control);
   void detach() { control_ = nullptr; }
+  // True while one of its event handlers runs (a sink may drop the control meanwhile;
+  // the widget must then not be deleted under its own handler).
+  bool inHandler() const { return depth_ > 0; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -21,7 +24,13 @@ class PlotWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  struct Busy {
+    explicit Busy(int& d) : depth(d) { ++depth; }
+    ~Busy() { --depth; }
+    int& depth;
+  };
   CVistel4Ctrl* control_;
+  int depth_ = 0;
 };
 
 }  // namespace vistel4

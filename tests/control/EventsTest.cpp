@@ -1,5 +1,7 @@
 // Events reach a sink advised on the control's connection point.
+#include <QPointer>
 #include <QTest>
+#include <functional>
 
 #include "ControlHarness.h"
 #include "Vistel4Ids.h"
@@ -19,6 +21,7 @@ class RecordingSink final : public Object<RecordingSink, IDispatch> {
     std::vector<int32_t> args;
   };
   std::vector<Event> events;
+  std::function<void()> onEvent;
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (riid == IID_DVistel4Events && ppv) {
@@ -44,6 +47,7 @@ class RecordingSink final : public Object<RecordingSink, IDispatch> {
       e.args.push_back(v.vt == VT_I2 ? v.iVal : v.lVal);
     }
     events.push_back(e);
+    if (onEvent) onEvent();
     return S_OK;
   }
 };
@@ -93,6 +97,18 @@ TEST(Events, MouseOnTheWidgetFiresTheStockEvents) {
   EXPECT_EQ(a.sink->events[0].args, (std::vector<int32_t>{1, 1, 50, 60}));
   EXPECT_EQ(ids[1], DISPID_EvMouseUp);
   EXPECT_EQ(ids[2], DISPID_EvClick);
+}
+
+TEST(Events, SinkMayDropTheControlFromAMouseEvent) {
+  Advised a;
+  QPointer<QWidget> widget = a.widget;
+  a.sink->onEvent = [&] { a.ctrl.reset(); };
+  QTest::mousePress(widget.data(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(a.ctrl);
+  ASSERT_EQ(a.sink->events.size(), 1u);
+  // The widget goes once the event loop is back.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(widget.isNull());
 }
 
 TEST(Events, UnadvisedSinkHearsNothingAndUnknownPointsAreRefused) {
