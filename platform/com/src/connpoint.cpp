@@ -1,6 +1,7 @@
 #include "comlite/connpoint.h"
 
 #include <algorithm>
+#include <new>
 
 namespace comlite {
 
@@ -28,9 +29,12 @@ HRESULT ConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
       return CONNECT_E_CANNOTCONNECT;
   }
   if (nextCookie_ == 0) return CONNECT_E_ADVISELIMIT;  // wrapped after 2^32 - 1 connections
-  DWORD cookie = nextCookie_++;
-  sinks_.push_back(Sink{cookie, std::move(sink)});
-  *pdwCookie = cookie;
+  try {
+    sinks_.push_back(Sink{nextCookie_, std::move(sink)});
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  *pdwCookie = nextCookie_++;
   return S_OK;
 }
 
@@ -48,7 +52,7 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
   return E_NOTIMPL;
 }
 
-int ConnectionPoint::fire(DISPID id, std::span<const VARIANT> args) {
+int ConnectionPoint::fire(DISPID id, std::span<const VARIANT> args) try {
   // Hold this point and every sink for the whole event.
   ComPtr<ConnectionPoint> self(this);
   std::vector<ComPtr<IDispatch>> snapshot;
@@ -68,6 +72,8 @@ int ConnectionPoint::fire(DISPID id, std::span<const VARIANT> args) {
     ++called;
   }
   return called;
+} catch (const std::bad_alloc&) {
+  return 0;  // no memory for the snapshot: the event is not delivered
 }
 
 }  // namespace comlite

@@ -1,12 +1,13 @@
 #include "comlite/invoke.h"
 
+#include <new>
 #include <vector>
 
 namespace comlite {
 namespace {
 
 HRESULT call(IDispatch* d, DISPID id, WORD flags, std::span<const VARIANT> args,
-             const VARIANT* putValue, VARIANT* result, EXCEPINFO* excepInfo) {
+             const VARIANT* putValue, VARIANT* result, EXCEPINFO* excepInfo) try {
   if (!d) return E_POINTER;
   // Shallow copies: the callee reads its arguments and frees none of them.
   std::vector<VARIANT> rev;
@@ -18,6 +19,8 @@ HRESULT call(IDispatch* d, DISPID id, WORD flags, std::span<const VARIANT> args,
                static_cast<UINT>(rev.size()), putValue ? 1u : 0u};
   UINT argErr = 0;
   return d->Invoke(id, GUID_NULL, 0, flags, &p, result, excepInfo, &argErr);
+} catch (const std::bad_alloc&) {
+  return E_OUTOFMEMORY;
 }
 
 }  // namespace
@@ -72,10 +75,13 @@ HRESULT EventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VAR
                           EXCEPINFO*, UINT*) {
   if (result) VariantInit(result);
   DISPPARAMS none{nullptr, nullptr, 0, 0};
-  if (handler_) {
-    ComPtr<EventSink> keep(this);  // the handler may unadvise and drop the sink
+  if (!handler_) return S_OK;
+  ComPtr<EventSink> keep(this);  // the handler may unadvise and drop the sink
+  try {
     Handler h = handler_;
     h(id, params ? *params : none);
+  } catch (...) {
+    return E_UNEXPECTED;  // nothing is thrown back into the event source
   }
   return S_OK;
 }
