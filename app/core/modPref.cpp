@@ -16,7 +16,8 @@ std::string folderWithSlash(std::string folder) {
   size_t b = folder.find_first_not_of(' ');
   folder = b == std::string::npos ? std::string() : folder.substr(b);
   folder.erase(folder.find_last_not_of(' ') + 1);
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  // No folder: the current one (never the root folder).
+  if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
 
