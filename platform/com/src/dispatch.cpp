@@ -35,15 +35,15 @@ const MemberInfo* select(std::span<const MemberInfo> members, DISPID id, WORD fl
 
 // Coerces one argument to its parameter's type; the result owns what it holds,
 // except a VT_VARIANT parameter, which is passed as given.
-HRESULT coerce(const ArgSpec& spec, const VARIANT& src, VARIANT* out, bool* owned) {
+HRESULT coerce(const ParamType& param, const VARIANT& src, VARIANT* out, bool* owned) {
   VariantInit(out);
   *owned = false;
-  if (spec.vt == VT_VARIANT) {
+  if (param.vt == VT_VARIANT) {
     *out = src;
     return S_OK;
   }
   *owned = true;
-  if (spec.iid) {
+  if (param.iid) {
     const VARIANT* v = &src;
     if (v->vt == (VT_VARIANT | VT_BYREF) && v->pvarVal) v = v->pvarVal;
     IUnknown* p = nullptr;
@@ -55,13 +55,13 @@ HRESULT coerce(const ArgSpec& spec, const VARIANT& src, VARIANT* out, bool* owne
       return DISP_E_TYPEMISMATCH;
     if (p) {
       void* q = nullptr;
-      if (FAILED(p->QueryInterface(*spec.iid, &q)) || !q) return DISP_E_TYPEMISMATCH;
+      if (FAILED(p->QueryInterface(*param.iid, &q)) || !q) return DISP_E_TYPEMISMATCH;
       out->punkVal = static_cast<IUnknown*>(q);
     }
     out->vt = VT_UNKNOWN;
     return S_OK;
   }
-  return VariantChangeType(out, &src, 0, spec.vt);
+  return VariantChangeType(out, &src, 0, param.vt);
 }
 
 void fillException(HRESULT hr, EXCEPINFO* e) {

@@ -33,7 +33,7 @@ namespace comlite {
 
 enum class MemberKind : uint8_t { Method, PropGet, PropPut, PropPutRef };
 
-struct ArgSpec {
+struct ParamType {
   VARTYPE vt;      // type the argument is coerced to (VT_VARIANT: passed as given)
   const IID* iid;  // interface asked for, for VT_UNKNOWN / VT_DISPATCH arguments
 };
@@ -43,9 +43,9 @@ struct MemberInfo {
   DISPID dispid;
   const char* name;
   bool hasResult;
-  VARTYPE type;         // result of a get or methodRet, value of a put, else VT_EMPTY
-  UINT argCount;        // arguments taken from DISPPARAMS (a put counts its value)
-  const ArgSpec* args;  // argCount entries, in declaration order
+  VARTYPE type;           // result of a get or methodRet, value of a put, else VT_EMPTY
+  UINT argCount;          // arguments taken from DISPPARAMS (a put counts its value)
+  const ParamType* args;  // argCount entries, in declaration order
   // args: argCount coerced arguments in declaration order; result may be null.
   HRESULT (*call)(void* self, VARIANT* args, VARIANT* result);
 };
@@ -57,7 +57,7 @@ struct ArgTraits;
 
 template <class V, VARTYPE Vt, V VARIANT::*Field>
 struct PlainArg {
-  static constexpr ArgSpec spec{Vt, nullptr};
+  static constexpr ParamType param{Vt, nullptr};
   static V from(VARIANT& v) { return v.*Field; }
   static void store(V x, VARIANT* r) {
     r->vt = Vt;
@@ -84,7 +84,7 @@ struct ArgTraits<BSTR> : PlainArg<BSTR, VT_BSTR, &VARIANT::bstrVal> {
 };
 template <>
 struct ArgTraits<VARIANT> {
-  static constexpr ArgSpec spec{VT_VARIANT, nullptr};
+  static constexpr ParamType param{VT_VARIANT, nullptr};
   static VARIANT from(VARIANT& v) { return v; }  // as given; the caller keeps ownership
   static void store(VARIANT x, VARIANT* r) { *r = x; }
   static void discard(VARIANT x) { VariantClear(&x); }
@@ -93,7 +93,7 @@ template <class I>
 requires std::is_base_of_v<IUnknown, I>
 struct ArgTraits<I*> {
   static constexpr bool kDispatch = std::is_base_of_v<IDispatch, I>;
-  static constexpr ArgSpec spec{kDispatch ? VT_DISPATCH : VT_UNKNOWN, &I::kIID};
+  static constexpr ParamType param{kDispatch ? VT_DISPATCH : VT_UNKNOWN, &I::kIID};
   // The dispatcher stores the reference it obtained for kIID in punkVal.
   static I* from(VARIANT& v) { return static_cast<I*>(v.punkVal); }
   static void store(I* x, VARIANT* r) {
@@ -130,13 +130,14 @@ struct Member {
   template <size_t I>
   using Arg = std::decay_t<std::tuple_element_t<I, Args>>;
 
-  static constexpr auto specs() {
+  static constexpr auto params() {
     return []<size_t... I>(std::index_sequence<I...>) {
-      return std::array<ArgSpec, kIn + 1>{ArgTraits<Arg<I>>::spec..., ArgSpec{VT_EMPTY, nullptr}};
+      return std::array<ParamType, kIn + 1>{ArgTraits<Arg<I>>::param...,
+                                            ParamType{VT_EMPTY, nullptr}};
     }
     (std::make_index_sequence<kIn>{});
   }
-  static constexpr std::array<ArgSpec, kIn + 1> kSpecs = specs();
+  static constexpr std::array<ParamType, kIn + 1> kParams = params();
 
   template <size_t... I>
   static HRESULT callWith(Class* c, VARIANT* args, VARIANT* result, std::index_sequence<I...>) {
@@ -166,7 +167,7 @@ struct Member {
 
   static constexpr VARTYPE resultType() {
     if constexpr (Ret)
-      return ArgTraits<std::remove_pointer_t<std::tuple_element_t<T::kCount - 1, Args>>>::spec.vt;
+      return ArgTraits<std::remove_pointer_t<std::tuple_element_t<T::kCount - 1, Args>>>::param.vt;
     else
       return VT_EMPTY;
   }
@@ -175,9 +176,9 @@ struct Member {
     VARTYPE type = resultType();
     if constexpr (!Ret && kIn > 0) {
       if (kind == MemberKind::PropPut || kind == MemberKind::PropPutRef)
-        type = ArgTraits<Arg<kIn - 1>>::spec.vt;
+        type = ArgTraits<Arg<kIn - 1>>::param.vt;
     }
-    return MemberInfo{kind, id, name, Ret, type, static_cast<UINT>(kIn), kSpecs.data(), &call};
+    return MemberInfo{kind, id, name, Ret, type, static_cast<UINT>(kIn), kParams.data(), &call};
   }
 };
 
