@@ -346,4 +346,12 @@ bool clsNuclides::GetNucDHL(Scan& s, const std::string& nucKey, float halfLife, 
   return true;
 }
 
+void SetNuLibPaths(clsNuclides& lib, const std::filesystem::path& folder) {
+  lib.szDataFile((folder / "NuLib.dat").string());
+  lib.szIndexFile((folder / "NuLib.idx").string());
+  lib.szIndexEnFile((folder / "NuLibE.idx").string());
+}
+
+void SetNuLibPaths(clsNuclides& lib) { SetNuLibPaths(lib, ProgramFolder()); }
+
 }  // namespace vorn

@@ -85,4 +85,9 @@ class clsNuclides {
   std::shared_ptr<bool> alive_;
 };
 
+// Points the library at the data files of a folder (the program folder by default), as
+// the nuclide library editor does: NuLib.dat, NuLib.idx and NuLibE.idx.
+void SetNuLibPaths(clsNuclides& lib, const std::filesystem::path& folder);
+void SetNuLibPaths(clsNuclides& lib);
+
 }  // namespace vorn

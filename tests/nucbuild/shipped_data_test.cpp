@@ -44,8 +44,8 @@ std::vector<std::shared_ptr<clsNuclide>> Shipped(const std::string& name) {
     if (Name(n) == name) state = &n;
   if (!state) return {};
   clsNuclides lib(vorn_test::binDir());
-  lib.szDataFile((vorn_test::binDir() / "NuLib.dat").string());
-  lib.szIndexEnFile((vorn_test::binDir() / "NuLibE.idx").string());
+  vorn::SetNuLibPaths(lib, vorn_test::binDir());
+  EXPECT_EQ(lib.szIndexFile(), (vorn_test::binDir() / "NuLib.idx").string());
   float minInt = 0, minHL = 0, maxHL = 0;
   std::string query = state->symbol + "-" + std::to_string(state->massNumber);
   int32_t n = lib.lGetNucLines(query, 31, minInt, minHL, maxHL);
