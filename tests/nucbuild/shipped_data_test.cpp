@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "MiniJson.h"
+#include "NucCategories.h"
 #include "NucDatabase.h"
 #include "Tables.h"
 #include "clsNuclides.h"
@@ -97,6 +98,12 @@ TEST(ShippedData, EveryNamedNuclideWithHalfLifeUncertainty) {
     for (const auto& l : lines) EXPECT_GT(l->sDHL(), 0.0f) << n << " " << l->sEnergy();
   }
   EXPECT_GE(SourceTables().nuclides.size(), 95u);
+  // Every state of every nuclide finds its own half-life uncertainty.
+  for (const auto& n : SourceTables().nuclides) {
+    auto lines = Shipped(Name(n));
+    EXPECT_EQ(lines.size(), n.lines.size()) << Name(n);
+    for (const auto& l : lines) EXPECT_EQ(l->sDHL(), n.dHalfLife) << Name(n);
+  }
 }
 
 TEST(ShippedData, LinesAndHalfLivesAgreeWithTheIaeaReference) {
@@ -233,4 +240,10 @@ TEST(ShippedData, CategoriesFileHasItsIdentificationAndCategories) {
   EXPECT_NE(t.find("IsThread=-1", nm), std::string::npos);
   EXPECT_EQ(t.find("IsThread=-1"), t.find("IsThread=-1", nm));  // the only threat
   EXPECT_EQ(t.find('\n'), t.find("\r\n") + 1);
+  std::vector<vorn::NucCategory> cats;
+  ASSERT_EQ(vorn::nReadNucCategories(cats, vorn_test::binDir().string()), 6);
+  EXPECT_EQ(cats[0].szName, "Calibration");
+  EXPECT_EQ(cats[5].szName, "Nuclear material");
+  EXPECT_TRUE(cats[5].bThreat);
+  EXPECT_EQ(cats[5].lColor, 255);
 }
