@@ -27,6 +27,8 @@ struct Golden {
   std::function<void(PlotState&)> setUp;
 };
 
+void PrintTo(const Golden& g, std::ostream* os) { *os << g.name; }
+
 // Each picture's own buffers, alive while it is drawn.
 std::vector<int32_t> gData, gRef, gRow0, gRow1, gRow2;
 

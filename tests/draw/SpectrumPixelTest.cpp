@@ -2,6 +2,9 @@
 // split, the compare overlap, column compression and ROI colours.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "PixelHelpers.h"
 #include "PlotScale.h"
 
@@ -183,4 +186,87 @@ TEST(SpectrumPixels, WithoutDataOnlyTheAreasAreWorkedOut) {
   EXPECT_EQ(r.fullScale, 0);
   EXPECT_EQ(r.plotRect, (Rect{0, 0, 40, 30}));
   EXPECT_EQ(countColor(cv, kBlack), 40 * 30);
+}
+
+TEST(SpectrumPixels, ExtremeStatesDrawWithoutFault) {
+  const int32_t big = std::numeric_limits<int32_t>::max(),
+                small = std::numeric_limits<int32_t>::min();
+  const std::function<void(Scene&)> cases[] = {
+      [=](Scene& s) { s.data.assign(5, big); },
+      [=](Scene& s) {
+        s.data = {small, big, small, 0, -1};
+        s.s.plotFilled = true;
+      },
+      [=](Scene& s) {
+        s.s.firstPoint = 4;
+        s.s.lastPoint = 1;
+      },
+      [=](Scene& s) {
+        s.s.firstPoint = -100;
+        s.s.lastPoint = 100000;
+      },
+      [=](Scene& s) {
+        s.s.ymode = 9;
+        s.s.graphStyle = 0;
+        s.s.yscale = small;
+      },
+      [=](Scene& s) {
+        s.s.ymode = kLogScale;
+        s.s.alarmLevel = small;
+        s.s.showAlarm = true;
+      },
+      [=](Scene& s) {
+        s.s.ymode = kSqrtScale;
+        s.s.alarmLevel = small;
+        s.s.showAlarm = true;
+        s.s.showGrid = true;
+      },
+      [=](Scene& s) {
+        s.s.showWaterfall = true;
+        s.s.waterfall.maxSize = -5;
+        s.s.waterfall.showCursor = true;
+      },
+      [=](Scene& s) {
+        s.s.showWaterfall = true;
+        s.s.waterfall.maxSize = big;
+        s.s.waterfall.heightRatio = 100;
+      },
+      [=](Scene& s) {
+        s.s.calibration.enable = true;
+        s.s.calibration.slope = std::numeric_limits<float>::quiet_NaN();
+        s.s.showTicks = true;
+        s.s.showGrid = true;
+      },
+      [=](Scene& s) {
+        s.s.calibration.enable = true;
+        s.s.calibration.quadratic = 1e30f;
+        s.s.showTicks = true;
+      },
+      [=](Scene& s) {
+        s.s.showCursor = true;
+        s.s.cursorType = kCursorShort;
+        s.s.cursorPos = 2;
+        s.data[2] = big;
+      },
+      [=](Scene& s) {
+        s.s.zoomBox = ZoomBoxState{kRed, true, small, big};
+      },
+      [=](Scene& s) {
+        s.s.showROIs = true;
+        s.s.rois = {{"label", kRed, true, -1000, 1000000}};
+      },
+      [=](Scene& s) {
+        s.s.compareMode = true;
+        s.ref.clear();
+        s.s.plotFilled = true;
+      },
+  };
+  for (const auto& setUp : cases) {
+    for (int size : {1, 3, 40}) {
+      Scene sc(std::vector<int32_t>{0, 3, 7, 2, 9});
+      sc.s.showTicks = sc.s.showGrid = sc.s.showAxes = sc.s.showFrame = true;
+      setUp(sc);
+      sc.render(size, size);
+    }
+  }
 }
