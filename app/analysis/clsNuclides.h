@@ -65,7 +65,9 @@ class clsNuclides {
   // ignored); nullptr when there is none. Lines stay valid after DeleteAll.
   std::shared_ptr<clsNuclide> Item(int32_t position) const;
   std::shared_ptr<clsNuclide> Item(std::string_view key) const;
-  // Empties the collection and sets lErr to -1; the paths are kept.
+  // Empties the collection and sets lErr to -1; the paths are kept. Called while a search
+  // lets the window process messages, it empties the collection and the search goes on
+  // adding to the new one. Destroying the object meanwhile ends the search safely.
   void DeleteAll();
 
  private:
