@@ -121,6 +121,7 @@ struct Search {
   int32_t status = -1;
   int32_t found = -1;
   std::vector<PeakRecord> peaks;
+  bool restUntouched = false;  // no record written behind the ones counted in found
 };
 
 Search search(const std::vector<int32_t>& y, float threshold, const CalPoly& e, const CalPoly& w,
@@ -129,6 +130,10 @@ Search search(const std::vector<int32_t>& y, float threshold, const CalPoly& e, 
   s.peaks.assign(static_cast<size_t>(std::max(maxPeaks, 1)), PeakRecord{-1, -1, -1});
   s.status = FindPeaks2ndDiff(static_cast<int32_t>(y.size()), y.data(), s.peaks.data(), maxPeaks,
                               &s.found, threshold, &e, &w);
+  s.restUntouched = true;
+  for (size_t i = static_cast<size_t>(std::max(s.found, 0)); i < s.peaks.size(); ++i) {
+    s.restUntouched = s.restUntouched && s.peaks[i].centroid == -1.0f;
+  }
   s.peaks.resize(static_cast<size_t>(std::max(s.found, 0)));
   return s;
 }
@@ -222,6 +227,7 @@ TEST(FindPeaks2ndDiff, StatusCodes) {
     const Search s = search(y, c.threshold, c.e, c.w, c.maxPeaks);
     EXPECT_EQ(s.status, c.status) << c.why;
     EXPECT_EQ(s.found, c.found) << c.why;
+    EXPECT_TRUE(s.restUntouched) << c.why;
   }
 }
 
