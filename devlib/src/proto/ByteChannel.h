@@ -43,6 +43,10 @@ class ByteChannel {
   // Network answers must carry exactly 4 bytes for a 4-byte number and at most 20480 bytes
   // for any value; a packet transport takes the value from one packet without these checks.
   virtual bool strictValueLength() const { return true; }
+
+  // A packet transport fetches a block's data only on request: a refused block is left
+  // unread, since none of it arrives unasked. A stream reads past it to stay in step.
+  virtual bool pullsBlockData() const { return false; }
 };
 
 }  // namespace ravlink::proto

@@ -36,7 +36,10 @@ int32_t CommandProtocol::receive(uint8_t* p, size_t n) {
 }
 
 int32_t CommandProtocol::receiveData(uint8_t* p, size_t n) {
-  return ch_.receiveBlockData(p, n) == ERR_NONE ? ERR_NONE : fail(ERR_RECEIVE_FAILED);
+  // A packet transport sends a request for each data packet; its failure stays a send failure.
+  const int32_t rc = ch_.receiveBlockData(p, n);
+  if (rc == ERR_NONE) return ERR_NONE;
+  return fail(rc == ERR_SEND_FAILED ? ERR_SEND_FAILED : ERR_RECEIVE_FAILED);
 }
 
 int32_t CommandProtocol::skipData(uint64_t n) {
@@ -157,6 +160,7 @@ int32_t CommandProtocol::readSpectrum(const SpectrumOut& out) {
   const SpectrumHeader sh = decodeSpectrumHeader(h);
   if (sh.length != kSpectrumHeaderSize - 2) return fail(ERR_RECEIVE_FAILED);
   if (sh.count > kMaxChannels) {
+    if (ch_.pullsBlockData()) return ERR_RECEIVE_FAILED;
     // Read past the block so the next exchange starts in step, then refuse it.
     if (int32_t rc = skipData(uint64_t{sh.count} * 4); rc != ERR_NONE) return rc;
     ch_.endBlock();
@@ -190,6 +194,7 @@ int32_t CommandProtocol::readListEvents(uint32_t* events, uint32_t maxEvents, ui
   if (lh.count < 0) return fail(ERR_RECEIVE_FAILED);
   const auto n = static_cast<uint32_t>(lh.count);
   if (n > maxEvents) {
+    if (ch_.pullsBlockData()) return ERR_RECEIVE_FAILED;
     if (int32_t rc = skipData(uint64_t{n} * 4); rc != ERR_NONE) return rc;
     ch_.endBlock();
     return ERR_RECEIVE_FAILED;
