@@ -2,12 +2,13 @@
 
 #include "SimDevice.h"
 #include "net/EthernetDevice.h"
+#include "usb/LibUSBDevice.h"
 
 namespace ravlink {
 
 namespace {
 
-void SearchUsb(DeviceList&) {}
+void SearchUsb(DeviceList& list) { FindUsbDevices(list); }
 
 void SearchNetwork(DeviceList& list, int32_t timeoutMs, bool closeSocket) {
   FindEthernetDevices(list, timeoutMs, closeSocket);
@@ -19,11 +20,13 @@ void SearchSimulator(DeviceList& list) { FindSimDevices(list); }
 
 std::unique_ptr<OVDevice> CreateDevice(DeviceType type) {
   switch (type) {
+    case DEV_USB:
+      return std::make_unique<LibUSBDevice>();
     case DEV_ETHERNET:
       return std::make_unique<EthernetDevice>();
     case DEV_SIMULATOR:
       return std::make_unique<SimDevice>();
-    default:  // USB devices are not built in yet; HID is never offered
+    default:  // HID is never offered
       return nullptr;
   }
 }
