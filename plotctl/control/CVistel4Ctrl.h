@@ -9,6 +9,7 @@
 #include "Calibration.h"
 #include "Canvas.h"
 #include "PlotData.h"
+#include "PlotInteraction.h"
 #include "PlotInterfaces.h"
 #include "PlotPainter.h"
 #include "PlotPersistence.h"
@@ -141,6 +142,17 @@ class CVistel4Ctrl final
   const PlotGeometry& screenGeometry() const { return screen_; }
   PlotScene scene() const;
 
+  // Mouse, wheel and keys from the widget: the interaction logic decides from the areas
+  // of the last paint, the control makes the changes, fires the events and repaints.
+  // Returns the mouse-cursor shape to show when it changes.
+  template <class Input>
+  std::optional<MouseShape> input(Input&& in) {
+    comlite::ComPtr<CVistel4Ctrl> keep(this);  // sinks may drop the control
+    return applyInput(in(interaction_, interactionView()));
+  }
+  InteractionView interactionView() const;
+  const PlotInteraction& interaction() const { return interaction_; }
+
   // The on-screen paint: into an off-screen canvas of the widget's size, then copied.
   void paintTo(QWidget* widget);
   // Invalidates the whole widget (the repaint of a property put).
@@ -150,6 +162,7 @@ class CVistel4Ctrl final
  private:
   void propertyChanged();  // repaint and mark modified
   void fire(comlite::DISPID id, std::span<const comlite::VARIANT> args);
+  std::optional<MouseShape> applyInput(const InteractionOutcome& o);
 
   PlotProperties p_;
   PlotData data_;
@@ -158,6 +171,7 @@ class CVistel4Ctrl final
   comlite::Variant referenceVariant_;
   PlotExtent extent_;
   PlotGeometry screen_;
+  PlotInteraction interaction_;
   bool modified_ = false;
   comlite::ComPtr<ROIcollection> roi_;
   comlite::ComPtr<Calibration> calibration_;

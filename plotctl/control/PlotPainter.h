@@ -6,6 +6,7 @@
 #include "Canvas.h"
 #include "PlotData.h"
 #include "PlotProperties.h"
+#include "PlotState.h"
 
 namespace vistel4 {
 
@@ -14,10 +15,20 @@ struct PlotGeometry {
   Rect waterfall;
 };
 
+class ROIcollection;
+class Calibration;
+class Waterfall;
+class ZoomBox;
+
 struct PlotScene {
   const PlotProperties& props;
   const PlotData& data;
   int32_t waterfallHeightRatio = 0;
+  // The control's sub-objects (null: drawn as absent).
+  const ROIcollection* rois = nullptr;
+  const Calibration* calibration = nullptr;
+  const Waterfall* waterfall = nullptr;
+  const ZoomBox* zoomBox = nullptr;
 };
 
 class PlotPainter {
@@ -26,6 +37,9 @@ class PlotPainter {
   static int fontHeight(int targetHeight);
   // Plot and waterfall areas of a target rectangle.
   static PlotGeometry layout(const PlotScene& scene, const Rect& target);
+  // The plain snapshot the drawing reads (colours translated, ROI items read once). The
+  // spans point into the scene's buffers.
+  static PlotState snapshot(const PlotScene& scene);
   // Draws into target (the caller has filled the background where it wants one).
   // Returns the full scale used (0 while no data is drawn).
   static int64_t drawPlot(Canvas& canvas, const Rect& target, const PlotScene& scene,

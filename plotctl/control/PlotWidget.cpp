@@ -1,6 +1,8 @@
 #include "PlotWidget.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "CVistel4Ctrl.h"
 
@@ -30,6 +32,7 @@ int32_t px(double v) { return int32_t(v < 0 ? v - 0.5 : v + 0.5); }
 PlotWidget::PlotWidget(CVistel4Ctrl* control) : control_(control) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // every paint covers the whole widget
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);  // the arrow keys move the cursor
 }
 
 void PlotWidget::paintEvent(QPaintEvent*) {
@@ -37,35 +40,63 @@ void PlotWidget::paintEvent(QPaintEvent*) {
   if (control_) control_->paintTo(this);
 }
 
-void PlotWidget::mousePressEvent(QMouseEvent* e) {
+template <class Input>
+void PlotWidget::input(Input&& in) {
   Busy busy(depth_);
   if (!control_) return;
-  control_->fireMouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), px(e->position().x()),
-                          px(e->position().y()));
+  const std::optional<MouseShape> shape = control_->input(in);
+  if (!shape) return;
+  switch (*shape) {
+    case MouseShape::Arrow:
+      setCursor(Qt::ArrowCursor);
+      break;
+    case MouseShape::SizeAll:
+      setCursor(Qt::SizeAllCursor);
+      break;
+    case MouseShape::SizeWE:
+      setCursor(Qt::SizeHorCursor);
+      break;
+  }
+}
+
+void PlotWidget::mousePressEvent(QMouseEvent* e) {
+  const int16_t b = buttonCode(e->button()), s = shiftCode(e->modifiers());
+  const int32_t x = px(e->position().x()), y = px(e->position().y());
+  input([&](PlotInteraction& i, const InteractionView& v) { return i.buttonDown(b, s, x, y, v); });
 }
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent* e) {
-  Busy busy(depth_);
-  if (!control_) return;
-  // Keep the control alive through the sinks' handlers.
-  comlite::ComPtr<CVistel4Ctrl> keep(control_);
-  control_->fireMouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), px(e->position().x()),
-                        px(e->position().y()));
-  if (control_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-    control_->fireClick();
+  const int16_t b = buttonCode(e->button()), s = shiftCode(e->modifiers());
+  const int32_t x = px(e->position().x()), y = px(e->position().y());
+  input([&](PlotInteraction& i, const InteractionView& v) { return i.buttonUp(b, s, x, y, v); });
 }
 
 void PlotWidget::mouseMoveEvent(QMouseEvent* e) {
-  Busy busy(depth_);
-  if (!control_) return;
-  control_->fireMouseMove(buttonCode(e->buttons()), shiftCode(e->modifiers()),
-                          px(e->position().x()), px(e->position().y()));
+  const int16_t b = buttonCode(e->buttons()), s = shiftCode(e->modifiers());
+  const int32_t x = px(e->position().x()), y = px(e->position().y());
+  input([&](PlotInteraction& i, const InteractionView& v) { return i.mouseMove(b, s, x, y, v); });
 }
 
+// Takes the place of the second press: the stock DblClick only.
 void PlotWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-  Busy busy(depth_);
-  if (!control_) return;
-  if (e->button() == Qt::LeftButton) control_->fireDblClick();
+  const int16_t b = buttonCode(e->button()), s = shiftCode(e->modifiers());
+  const int32_t x = px(e->position().x()), y = px(e->position().y());
+  input([&](PlotInteraction& i, const InteractionView& v) { return i.doubleClick(b, s, x, y, v); });
+}
+
+void PlotWidget::keyPressEvent(QKeyEvent* e) {
+  const PlotKey key = e->key() == Qt::Key_Left    ? PlotKey::Left
+                      : e->key() == Qt::Key_Right ? PlotKey::Right
+                                                  : PlotKey::Other;
+  input([&](PlotInteraction& i, const InteractionView& v) { return i.keyDown(key, v); });
+  e->accept();  // other keys are ignored, not passed on
+}
+
+void PlotWidget::wheelEvent(QWheelEvent* e) {
+  const int delta = e->angleDelta().y();
+  const int32_t x = px(e->globalPosition().x()), y = px(e->globalPosition().y());
+  input([&](PlotInteraction& i, const InteractionView& v) { return i.wheel(delta, x, y, v); });
+  e->accept();
 }
 
 }  // namespace vistel4

@@ -1,6 +1,7 @@
 #pragma once
-// The control's window: paints through the control and passes the mouse on as the
-// stock mouse events. It holds a plain pointer back to its control, which the control
+// The control's window: paints through the control and passes the mouse, the wheel
+// and the keys to the control's interaction logic (which also fires the stock mouse
+// events). It holds a plain pointer back to its control, which the control
 // clears before it goes.
 #include <QWidget>
 
@@ -22,6 +23,8 @@ class PlotWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   struct Busy {
@@ -29,6 +32,9 @@ class PlotWidget : public QWidget {
     ~Busy() { --depth; }
     int& depth;
   };
+  template <class Input>
+  void input(Input&& in);
+
   CVistel4Ctrl* control_;
   int depth_ = 0;
 };

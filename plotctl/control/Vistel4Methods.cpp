@@ -15,7 +15,15 @@ namespace vistel4 {
 
 using namespace comlite;
 
-PlotScene CVistel4Ctrl::scene() const { return PlotScene{p_, data_, waterfall_->heightRatio()}; }
+PlotScene CVistel4Ctrl::scene() const {
+  return PlotScene{p_,
+                   data_,
+                   waterfall_->heightRatio(),
+                   roi_.get(),
+                   calibration_.get(),
+                   waterfall_.get(),
+                   zoomBox_.get()};
+}
 
 HRESULT CVistel4Ctrl::PushValue(LONG value) {
   if (data_.pushValue(value, p_.RollMode)) repaint();

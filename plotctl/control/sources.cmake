@@ -8,11 +8,13 @@ add_library(vistel4_control STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PlotData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlotPersistence.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlotPainter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlotInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyBag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OleColor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlotWidget.cpp)
 target_include_directories(vistel4_control PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(vistel4_control PUBLIC vistel4_objects comlite vistel4_canvas Qt6::Widgets)
+target_link_libraries(vistel4_control PUBLIC vistel4_objects comlite vistel4_canvas vistel4_draw
+                                             Qt6::Widgets)
 set_target_properties(vistel4_control PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF)
 
 target_sources(vistel4 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Vistel4ClassHook.cpp)
