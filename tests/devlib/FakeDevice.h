@@ -15,6 +15,7 @@ class FakeDevice : public ravlink::OVDevice {
   std::map<int32_t, std::vector<int32_t>> words;  // numeric parameters (int32 words)
   std::vector<int32_t> exchanged;                 // ids that reached GetParam / SetParam
   std::vector<int32_t> written;                   // ids written
+  std::map<int32_t, int32_t> writtenWord;         // first int32 of the last value written
 
   void SetFirmware(int32_t major, int32_t minor, int32_t patch, int32_t modelNumber) {
     fwMajor = major;
@@ -42,10 +43,11 @@ class FakeDevice : public ravlink::OVDevice {
     }
     return ERR_INVALID_PARAMETER;
   }
-  ResultCode SetParam(int32_t id, const void*, int32_t) override {
+  ResultCode SetParam(int32_t id, const void* value, int32_t size) override {
     if (!IsParamSupported(id)) return ERR_INVALID_PARAMETER;
     exchanged.push_back(id);
     written.push_back(id);
+    if (value && size >= 4) std::memcpy(&writtenWord[id], value, sizeof(int32_t));
     return ERR_NONE;
   }
   ResultCode StartAcquisition() override { return ERR_NONE; }

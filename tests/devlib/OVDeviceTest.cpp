@@ -65,6 +65,14 @@ TEST(ReadVersionTest, OldFirmwareWritesFineGainBack) {
   EXPECT_EQ(d->GetModel(), 7);
   ASSERT_EQ(d->written.size(), 1u);
   EXPECT_EQ(d->written[0], PAR_FINE_GAIN);
+  EXPECT_EQ(d->writtenWord[PAR_FINE_GAIN], 7) << "the value just read goes back";
+
+  FakeDevice unread;  // the fine gain cannot be read: nothing is written
+  unread.texts[PAR_FIRMWARE_VERSION] = "V1.9.0";
+  unread.texts[PAR_SERIAL_NUMBER] = "10";
+  EXPECT_EQ(unread.ReadVersion(), ERR_NONE);
+  EXPECT_TRUE(unread.written.empty());
+  EXPECT_EQ(unread.GetModel(), 16);
 }
 
 TEST(ReadVersionTest, TwoNumbersAreRefusedAndKeepWhatWasScanned) {
