@@ -159,6 +159,43 @@ TEST_F(SimDeviceTest, SetParamRules) {
   EXPECT_EQ(d->Record().coarseGain, 3) << "the file's value comes back";
 }
 
+TEST_F(SimDeviceTest, SetParamReplacesTheFieldItsIdAnswers) {
+  auto d = OpenText(Header() + Data(0, 1023, 1));
+  for (int32_t id : {5, 7, 8, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
+    const int32_t v = 1000 + id;
+    EXPECT_EQ(d->SetParam(id, &v, 4), ERR_NONE) << id;
+  }
+  for (int32_t id : {5, 7, 8, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
+    int32_t v = 0;
+    EXPECT_EQ(d->GetParam(id, &v, 4), ERR_NONE) << id;
+    EXPECT_EQ(v, 1000 + id) << id;
+  }
+  const float preset = 12.5f, volts = 650.5f, cal[3] = {-1.0f, 0.5f, 2.0e-6f};
+  EXPECT_EQ(d->SetParam(PAR_PRESET_TIME, &preset, 4), ERR_NONE);
+  EXPECT_EQ(d->SetParam(PAR_HIGH_VOLTAGE, &volts, 4), ERR_NONE);
+  EXPECT_EQ(d->SetParam(PAR_ENERGY_CALIBRATION, cal, sizeof cal), ERR_NONE);
+  float f = 0, back[3] = {};
+  EXPECT_EQ(d->GetParam(PAR_PRESET_TIME, &f, 4), ERR_NONE);
+  EXPECT_EQ(f, preset);
+  EXPECT_EQ(d->GetParam(PAR_HIGH_VOLTAGE, &f, 4), ERR_NONE);
+  EXPECT_EQ(f, volts);
+  EXPECT_EQ(d->GetParam(PAR_ENERGY_CALIBRATION, back, sizeof back), ERR_NONE);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(back[i], cal[i]) << i;
+
+  // Accepted ids without effect leave their answers as they were.
+  const int32_t nine = 9;
+  for (int32_t id : {10, 11, 22, 30}) EXPECT_EQ(d->SetParam(id, &nine, 4), ERR_NONE) << id;
+  const struct { int32_t id, value; } fixed[] = {{10, 1}, {11, 0}, {22, 1}, {30, 3}};
+  for (const auto& c : fixed) {
+    int32_t v = -1;
+    EXPECT_EQ(d->GetParam(c.id, &v, 4), ERR_NONE) << c.id;
+    EXPECT_EQ(v, c.value) << c.id;
+  }
+  int32_t words[3] = {5, 5, 5};
+  EXPECT_EQ(d->GetParam(PAR_101, words, sizeof words), ERR_NONE);
+  for (int32_t w : words) EXPECT_EQ(w, 0);
+}
+
 TEST_F(SimDeviceTest, ChannelCountLimits) {
   auto d = OpenText(Header() + Data(10, 1023, 1));
   struct Case {
