@@ -50,6 +50,7 @@ void BM_FastDraw1000x600(benchmark::State& st) { drawSpectrum(st, 1000, 600, tru
 void BM_FastDraw1920x1080(benchmark::State& st) { drawSpectrum(st, 1920, 1080, true, false); }
 void BM_PerChannel1000x600(benchmark::State& st) { drawSpectrum(st, 1000, 600, false, false); }
 void BM_FastDrawFilled1000x600(benchmark::State& st) { drawSpectrum(st, 1000, 600, true, true); }
+void BM_PerChannelFilled1000x600(benchmark::State& st) { drawSpectrum(st, 1000, 600, false, true); }
 
 }  // namespace
 
@@ -66,6 +67,10 @@ BENCHMARK(BM_PerChannel1000x600)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_FastDrawFilled1000x600)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_PerChannelFilled1000x600)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();

@@ -47,13 +47,12 @@ struct Plot {
     put(DISPID_FirstPoint, Variant::i4(0));
     put(DISPID_LastPoint, Variant::i4(1023));
     put(DISPID_ShowCursor, Variant::boolean(true));
-    sink =
-        ComPtr<EventSink>(new EventSink(IID_DVistel4Events, [this](DISPID id, const DISPPARAMS& p) {
-          Fired f{id, {}};
-          for (UINT i = p.cArgs; i-- > 0;)
-            f.args.push_back(p.rgvarg[i].vt == VT_I2 ? p.rgvarg[i].iVal : p.rgvarg[i].lVal);
-          events.push_back(f);
-        }));
+    sink = EventSink::make(IID_DVistel4Events, [this](DISPID id, const DISPPARAMS& p) {
+      Fired f{id, {}};
+      for (UINT i = p.cArgs; i-- > 0;)
+        f.args.push_back(p.rgvarg[i].vt == VT_I2 ? p.rgvarg[i].iVal : p.rgvarg[i].lVal);
+      events.push_back(f);
+    });
     EXPECT_EQ(advise(ctrl->identity(), IID_DVistel4Events, sink->identity(), &cookie), S_OK);
     paint();
   }
