@@ -1,10 +1,10 @@
 #include "comlite/variant.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "comlite/dispatch.h"
 #include "vtinfo.h"
@@ -183,7 +183,7 @@ HRESULT storeReal(double x, VARTYPE vt, VARIANT* out) {
   VariantInit(out);
   out->vt = vt;
   if (vt == VT_R4) {
-    if (std::isfinite(x) && std::fabs(x) > FLT_MAX) return DISP_E_OVERFLOW;
+    if (std::fabs(x) > FLT_MAX) return DISP_E_OVERFLOW;  // infinity too; NaN passes
     out->fltVal = static_cast<float>(x);
   } else {
     out->dblVal = x;
@@ -208,8 +208,35 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// For a number text beyond the range of double: whether it is too large (else it
+// is too small and reads as 0). Compares where its first significant digit sits
+// with its exponent; the text has the form from_chars accepted.
+bool tooLarge(std::string_view s) {
+  long long intDigits = 0, fractionZeros = 0;
+  bool point = false, significant = false;
+  size_t i = 0;
+  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+    if (s[i] == '.') {
+      point = true;
+    } else if (!significant && s[i] == '0') {
+      if (point) ++fractionZeros;
+    } else {
+      significant = true;
+      if (!point) ++intDigits;
+    }
+  }
+  long long magnitude = intDigits > 0 ? intDigits - 1 : -(fractionZeros + 1);
+  long long exponent = 0;
+  bool negative = false;
+  if (i < s.size()) ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  for (; i < s.size(); ++i) exponent = std::min(exponent * 10 + (s[i] - '0'), 1000000000LL);
+  return magnitude + (negative ? -exponent : exponent) > 0;
+}
+
 // A number text: optional sign, digits, ".", exponent; spaces around it allowed.
-bool parseNumber(std::string_view s, double* out) {
+// S_OK, DISP_E_TYPEMISMATCH (no number), DISP_E_OVERFLOW (beyond any real).
+HRESULT parseNumber(std::string_view s, double* out) {
   s = trim(s);
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -217,16 +244,18 @@ bool parseNumber(std::string_view s, double* out) {
     s.remove_prefix(1);
   }
   if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.'))
-    return false;
+    return DISP_E_TYPEMISMATCH;
   double v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (p != s.data() + s.size()) return false;
-  if (ec == std::errc::result_out_of_range)
-    v = std::numeric_limits<double>::infinity();
-  else if (ec != std::errc())
-    return false;
+  if (p != s.data() + s.size()) return DISP_E_TYPEMISMATCH;
+  if (ec == std::errc::result_out_of_range) {
+    if (tooLarge(s)) return DISP_E_OVERFLOW;
+    *out = 0;
+    return S_OK;
+  }
+  if (ec != std::errc()) return DISP_E_TYPEMISMATCH;
   *out = negative ? -v : v;
-  return true;
+  return S_OK;
 }
 
 template <class T>
@@ -297,14 +326,15 @@ HRESULT convert(const VARIANT& v, USHORT flags, VARTYPE vt, VARIANT* out) {
     if (v.vt == VT_BSTR) {
       std::string_view t = trim(bstrView(v.bstrVal));
       double d = 0;
-      if (equalsNoCase(t, "true"))
+      if (equalsNoCase(t, "true")) {
         b = true;
-      else if (equalsNoCase(t, "false"))
+      } else if (equalsNoCase(t, "false")) {
         b = false;
-      else if (parseNumber(t, &d))
+      } else {
+        HRESULT hr = parseNumber(t, &d);
+        if (FAILED(hr)) return hr;
         b = d != 0;
-      else
-        return DISP_E_TYPEMISMATCH;
+      }
     } else if (v.vt == VT_R4) {
       b = v.fltVal != 0;
     } else if (v.vt == VT_R8) {
@@ -320,7 +350,8 @@ HRESULT convert(const VARIANT& v, USHORT flags, VARTYPE vt, VARIANT* out) {
   // Numeric targets.
   if (v.vt == VT_BSTR) {
     double d = 0;
-    if (!parseNumber(bstrView(v.bstrVal), &d)) return DISP_E_TYPEMISMATCH;
+    HRESULT hr = parseNumber(bstrView(v.bstrVal), &d);
+    if (FAILED(hr)) return hr;
     return storeReal(d, vt, out);
   }
   if (v.vt == VT_R4) return storeReal(v.fltVal, vt, out);
