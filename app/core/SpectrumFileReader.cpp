@@ -164,11 +164,13 @@ class FullReader {
     if (!roundToInt(bParsePlainNumber(tok, d) ? d : 0.0, out)) fail(kOverflow);
     return out;
   }
-  float float32() {
+  // A number that must fit a 32-bit float, kept at full precision.
+  double inFloatRange() {
     double v = number();
     if (!(std::abs(v) <= std::numeric_limits<float>::max())) fail(kOverflow);
-    return static_cast<float>(v);
+    return v;
   }
+  float float32() { return static_cast<float>(inFloatRange()); }
 
   void readDate() {
     auto f = blankFields(nextLine());
@@ -221,9 +223,9 @@ class FullReader {
   }
 
   void readCalibration() {
-    doc_.calibration.Offset = number();
-    doc_.calibration.Slope = number();
-    doc_.calibration.Quadratic = number();
+    doc_.calibration.Offset = inFloatRange();
+    doc_.calibration.Slope = inFloatRange();
+    doc_.calibration.Quadratic = inFloatRange();
     doc_.calibrationRead = true;
   }
 

@@ -13,9 +13,11 @@ bool fitsInt32(int64_t v) {
   return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-// Mean of two neighbouring counts, halves to even.
-int64_t pairLevel(int64_t a, int64_t b) {
-  return static_cast<int64_t>(roundHalfEven(static_cast<double>(a + b) / 2.0));
+// Mean of two neighbouring counts, halves to even; false when their 32-bit sum overflows.
+bool pairLevel(int64_t a, int64_t b, int64_t& level) {
+  if (!fitsInt32(a + b)) return false;
+  level = static_cast<int64_t>(roundHalfEven(static_cast<double>(a + b) / 2.0));
+  return true;
 }
 
 }  // namespace
@@ -50,12 +52,20 @@ bool clsROI::bComputeROI(float sLT, int16_t& nChns, std::span<const int32_t> lSp
   if (!fitsInt32(S) || m > std::numeric_limits<int16_t>::max()) return false;
 
   // Continuum from two channels beyond each edge, over the ROI's own width.
-  const int64_t bl = L < 1 ? 0 : (L == 1 ? y(0) : pairLevel(y(L - 2), y(L - 1)));
-  const int64_t br = R > UB - 1 ? 0 : (R == UB - 1 ? y(UB) : pairLevel(y(R + 1), y(R + 2)));
+  // The levels, their sum and the width times that sum are 32-bit quantities.
+  int64_t bl = 0, br = 0;
+  if (L == 1)
+    bl = y(0);
+  else if (L >= 2 && !pairLevel(y(L - 2), y(L - 1), bl))
+    return false;
+  if (R == UB - 1)
+    br = y(UB);
+  else if (R <= UB - 2 && !pairLevel(y(R + 1), y(R + 2), br))
+    return false;
   const int64_t width = R - L + 1;
-  const int64_t B =
-      static_cast<int64_t>(roundHalfEven(static_cast<double>(width * (bl + br)) / 2.0));
-  if (!fitsInt32(B)) return false;
+  const int64_t product = width * (bl + br);
+  if (!fitsInt32(product)) return false;
+  const int64_t B = static_cast<int64_t>(roundHalfEven(static_cast<double>(product) / 2.0));
   int64_t N = S - B;
   if (N < 0) N = 0;
   if (!fitsInt32(N)) return false;

@@ -46,7 +46,8 @@ class clsROI {
   // the rates (counts per second, 0 when sLT is 0) are set to 0 first and written on
   // success only. False when L..R is not inside lSpct or inverted (nothing changes), when
   // the left half-height pair holds equal counts, when a step would read outside lSpct or
-  // a result does not fit 32 bits; then only sROILEn and sROIREn have been refreshed.
+  // the integral, a background sum or product or a result does not fit 32 bits; then
+  // only sROILEn and sROIREn have been refreshed.
   bool bComputeROI(float sLT, int16_t& nChns, std::span<const int32_t> lSpct,
                    const CalibrationCoeffs& cal, float& sROICPS, float& sROINetCps,
                    float& sRoiBack);

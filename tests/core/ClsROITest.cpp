@@ -226,8 +226,45 @@ INSTANTIATE_TEST_SUITE_P(
                                20,
                                {{8, kMax}, {9, kMax}, {21, kMax}, {22, kMax}},
                                16385,
+                               true},
+                      // The area itself would fit, but the sum of the two left neighbours
+                      // or the width times the level sum does not.
+                      FailCase{"NeighbourSumOverflow", 10, 10, {{8, kMax}, {9, kMax}}, 16385, true},
+                      FailCase{"BackgroundProductOverflow",
+                               10,
+                               11,
+                               {{8, 750000000}, {9, 750000000}, {12, 750000000}, {13, 750000000}},
+                               16385,
                                true}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ComputeROI, NegativeWidthReadsAsZero) {
+  // The right search meets equal counts left of the centroid: xr = 0, so the stored
+  // width and the end energies come out negative.
+  Spectrum s;
+  s.set(9, 10).set(10, 10).set(11, 1000);
+  clsROI roi = roiOf(5, 20);
+  ASSERT_TRUE(compute(roi, s).ok);
+  EXPECT_GT(roi.sCentInt(), 0.0f);
+  EXPECT_EQ(roi.sFWHMch(), 0.0f);
+  EXPECT_EQ(roi.sFWHMen(), 0.0f);
+  EXPECT_EQ(roi.sFWHMp(), 0.0f);
+}
+
+TEST(ComputeROI, PercentWidthNeedsAPositiveCentroidEnergy) {
+  Spectrum s;
+  for (int k = -10; k <= 10; ++k) s.set(100 + k, 1000 - 100 * std::abs(k));
+  clsROI roi = roiOf(85, 115);
+  int16_t nChns = 0;
+  float cps = 0, net = 0, back = 0;
+  for (double offset : {-250.0, -1000.0}) {
+    const CalibrationCoeffs cal{0, offset, 2.5, 0.0};
+    ASSERT_TRUE(roi.bComputeROI(10.0f, nChns, s.y, cal, cps, net, back));
+    EXPECT_FLOAT_EQ(roi.sCentEn(), static_cast<float>(offset + 250.0));
+    EXPECT_FLOAT_EQ(roi.sFWHMen(), 25.0f);
+    EXPECT_EQ(roi.sFWHMp(), 0.0f) << offset;
+  }
+}
 
 TEST(BkgAt, LineThroughMeanPositionsAndLevels) {
   std::vector<int32_t> y(16385, 0);

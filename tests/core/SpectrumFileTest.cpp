@@ -202,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EndsAfterKeyword", "$SPEC_ID:\nId\n$DATE_MEA:\n", false, nullptr},
         ReadCase{"CountTooLarge", "$SPEC_ID:\nId\n$DATA:\n0 1\n1 3000000000\n", false, nullptr},
         ReadCase{"TimeTooLarge", "$SPEC_ID:\nId\n$MEAS_TIM:\n1e39 1\n", false, nullptr},
+        // The plots hold the calibration as 32-bit floats.
+        ReadCase{"CalibrationTooLarge", "$SPEC_ID:\nId\n$SPEC_CAL:\n0 1e39 0\n", false, nullptr},
         ReadCase{"TokenNotANumberIsZero", "$SPEC_ID:\nId\n$MEAS_TIM:\nabc\n5\n$DATA:\n0 1\nx 2\n",
                  true,
                  [](const SpectrumDocument& d) {

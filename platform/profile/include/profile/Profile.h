@@ -3,8 +3,9 @@
 // "key=value" lines. Names match without regard to ASCII case and surrounding blanks,
 // values are read back trimmed, the first matching section and key win, lines before
 // the first section and lines starting with ";" are kept but never matched.
-// Files are read whole on every call and nothing is cached. Writers keep every other
-// line as it was, end lines with CR LF and replace the file atomically (temporary
+// Files are read whole; a parsed file is reused only while its identity and change
+// times show it unchanged, so every write is seen at the next call. Writers keep every
+// other line as it was, end lines with CR LF and replace the file atomically (temporary
 // file in the same folder, then rename), so a failed write leaves the old file.
 #include <cstdint>
 #include <string>
