@@ -95,6 +95,8 @@ std::vector<PixelColumn> compressedColumns(int left, int32_t firstPoint, int32_t
     }
     err += 2 * w;
   }
+  // The channels after the last closing one would be lost: they join the last column.
+  if (!out.empty()) out.back().lastChannel = lastPoint;
   return out;
 }
 

@@ -62,7 +62,8 @@ class PlotMapping {
 };
 
 // One pixel column of a range drawn narrower than its channels: the column at x covers
-// channels first .. last (a column starts at the channel that closed the one before).
+// channels first .. last (a column starts at the channel that closed the one before; the
+// last column also takes the channels after its closing one, up to the last point).
 struct PixelColumn {
   int x = 0;
   int64_t firstChannel = 0;

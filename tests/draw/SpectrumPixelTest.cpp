@@ -134,16 +134,18 @@ TEST(SpectrumPixels, ColumnPlan) {
   ASSERT_EQ(cols.size(), 40u);
   for (size_t i = 0; i < cols.size(); ++i) {
     EXPECT_EQ(cols[i].x, 7 + int(i));
-    EXPECT_EQ(cols[i].lastChannel, 4 + 10 * int64_t(i));
+    EXPECT_EQ(cols[i].lastChannel, i + 1 < cols.size() ? 4 + 10 * int64_t(i) : 400);
     EXPECT_EQ(cols[i].firstChannel, i == 0 ? 0 : cols[i - 1].lastChannel);
   }
   // Where the range is just wider than the plot the last column falls on x = left + W,
   // the frame's column.
   EXPECT_EQ(compressedColumns(0, 100, 1123, 1000).size(), 1001u);
   EXPECT_EQ(compressedColumns(0, 100, 1123, 1000).back().x, 1000);
+  // The channels after the last closing channel belong to the last column.
   const auto wide = compressedColumns(0, 0, 16383, 1000);
   EXPECT_EQ(wide.size(), 1000u);
-  EXPECT_EQ(wide.back().lastChannel, 16374);
+  EXPECT_EQ(wide.back().x, 999);
+  EXPECT_EQ(wide.back().lastChannel, 16383);
   EXPECT_TRUE(compressedColumns(0, 10, 5, 3).empty());  // an inverted range draws nothing
 }
 
@@ -160,6 +162,29 @@ TEST(SpectrumPixels, CompressionDrawsOneColumnPerPixel) {
   const Canvas slow = sc.render(40, 30);
   EXPECT_EQ(slow.pixel(20, 0), kGreen);
   EXPECT_EQ(slow.pixel(19, 25), kGreen);
+}
+
+TEST(SpectrumPixels, CompressionShowsThePeakInTheLastChannels) {
+  for (int32_t ch : {395, 400}) {
+    std::vector<int32_t> d(401, 0);
+    d[size_t(ch)] = 10;
+    Scene sc(d);
+    // The last column rises to the peak (its end point, row 0, is not drawn).
+    const std::string row = rowText(sc.render(40, 30), 1, {{kBlack, '.'}, {kGreen, 'g'}});
+    EXPECT_EQ(row, std::string(39, '.') + "g") << ch;
+  }
+}
+
+TEST(SpectrumPixels, PointsAreNeverCompressed) {
+  // Channels 200 and 201 share the column x = 20 with zeros around them: each channel
+  // gives its own pair of pixels, also the middle count that a column would not show.
+  std::vector<int32_t> d(401, 0);
+  d[200] = 5;
+  d[201] = 10;
+  Scene sc(d);
+  sc.s.graphStyle = kPlotPoints;
+  const Canvas cv = sc.render(40, 30);
+  EXPECT_EQ(columnText(cv, 20, {{kBlack, '.'}, {kGreen, 'g'}}), "g............gg.............gg");
 }
 
 TEST(SpectrumPixels, RoiColoursFirstVisibleMatchWins) {
