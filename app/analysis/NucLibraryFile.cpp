@@ -43,6 +43,17 @@ bool Put(CPrivateINI& ini, const std::string& section, const std::string& key,
   return ini.lastWriteStatus() == profile::Status::Ok;
 }
 
+// A name beside path that names nothing yet (empty when none is free): a file the user
+// keeps there is never touched.
+std::string FreeTempName(const std::string& path) {
+  std::error_code ec;
+  for (int i = 0; i < 1000; ++i) {
+    std::string t = path + (i == 0 ? std::string() : "." + std::to_string(i)) + ".tmp";
+    if (!std::filesystem::exists(std::filesystem::symlink_status(t, ec))) return t;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string szLibrarySection(const clsNuclide& line, const std::string& typeText) {
@@ -57,9 +68,9 @@ bool bWriteLibrary(const std::string& path, const std::vector<LibraryItem>& item
     if (problem) *problem = why;
     return false;
   };
-  std::string tmp = path + ".tmp";
+  std::string tmp = FreeTempName(path);
+  if (tmp.empty()) return fail("no free temporary name beside " + path);
   std::error_code ec;
-  std::filesystem::remove(tmp, ec);
   CPrivateINI ini;
   ini.INIFile(tmp);
   auto abandon = [&](const std::string& why) {

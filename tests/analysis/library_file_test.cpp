@@ -80,6 +80,21 @@ TEST(LibraryFile, ExactText) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("a.nli.tmp")));
 }
 
+TEST(LibraryFile, AFileThatHappensToHaveTheTemporaryNameIsLeftAlone) {
+  TempDir dir;
+  dir.Write("a.nli.tmp", "the user's own file");
+  ASSERT_TRUE(bWriteLibrary(dir.file("a.nli"), Sample()));
+  EXPECT_EQ(dir.Read("a.nli"), kGolden);
+  EXPECT_EQ(dir.Read("a.nli.tmp"), "the user's own file");
+  // A failed write removes only what it made itself.
+  std::string why;
+  EXPECT_FALSE(bWriteLibrary(dir.file("b.nli"), {{"not a tag", 0}}, &why));
+  EXPECT_EQ(dir.Read("a.nli.tmp"), "the user's own file");
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.exists();
+  EXPECT_EQ(files, 2u);
+}
+
 TEST(LibraryFile, ReadsBackThroughTheIniStore) {
   TempDir dir;
   ASSERT_TRUE(bWriteLibrary(dir.file("a.nli"), Sample()));
