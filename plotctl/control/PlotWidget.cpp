@@ -61,12 +61,14 @@ void PlotWidget::input(Input&& in) {
 
 void PlotWidget::mousePressEvent(QMouseEvent* e) {
   const int16_t b = buttonCode(e->button()), s = shiftCode(e->modifiers());
+  if (b == 0) return e->ignore();  // no stock event names the extra buttons
   const int32_t x = px(e->position().x()), y = px(e->position().y());
   input([&](PlotInteraction& i, const InteractionView& v) { return i.buttonDown(b, s, x, y, v); });
 }
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent* e) {
   const int16_t b = buttonCode(e->button()), s = shiftCode(e->modifiers());
+  if (b == 0) return e->ignore();  // no stock event names the extra buttons
   const int32_t x = px(e->position().x()), y = px(e->position().y());
   input([&](PlotInteraction& i, const InteractionView& v) { return i.buttonUp(b, s, x, y, v); });
 }
@@ -80,6 +82,7 @@ void PlotWidget::mouseMoveEvent(QMouseEvent* e) {
 // Takes the place of the second press: the stock DblClick only.
 void PlotWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   const int16_t b = buttonCode(e->button()), s = shiftCode(e->modifiers());
+  if (b == 0) return e->ignore();  // no stock event names the extra buttons
   const int32_t x = px(e->position().x()), y = px(e->position().y());
   input([&](PlotInteraction& i, const InteractionView& v) { return i.doubleClick(b, s, x, y, v); });
 }

@@ -107,6 +107,17 @@ TEST(WidgetInput, DoubleClickFiresDblClickInsteadOfASecondPress) {
                                  DISPID_EvClick, DISPID_EvDblClick, DISPID_EvMouseUp}));
 }
 
+TEST(WidgetInput, ExtraMouseButtonsFireNothing) {
+  Plot p;
+  const QPoint at(p.xOf(100), p.plot().top + 20);
+  for (Qt::MouseButton b : {Qt::BackButton, Qt::ForwardButton}) {
+    QTest::mouseClick(p.widget, b, {}, at);
+    QTest::mouseDClick(p.widget, b, {}, at);
+  }
+  EXPECT_TRUE(p.events.empty());
+  EXPECT_EQ(p.ctrl->properties().CursorPos, 0);
+}
+
 TEST(WidgetInput, CursorDragClampsToTheShownRange) {
   struct Case {
     int first, last;
