@@ -149,8 +149,9 @@ TEST(ShippedData, LinesAndHalfLivesAgreeWithTheIaeaReference) {
   EXPECT_GT(compared, 300);
 }
 
-TEST(ShippedData, LinesAgreeWithThePhotopeakList) {
-  VORN_REQUIRE_FIXTURES("nucdata/PhotoPeak.lis");
+namespace {
+// The photopeak list: energy (keV) and yield (%) of each line, by source (Cs134).
+std::map<std::string, std::vector<std::pair<double, double>>> PhotopeakList() {
   std::map<std::string, std::vector<std::pair<double, double>>> ref;
   std::istringstream in(ReadText(vorn_test::fixturesDir() / "nucdata" / "PhotoPeak.lis"));
   std::string line;
@@ -162,6 +163,13 @@ TEST(ShippedData, LinesAgreeWithThePhotopeakList) {
     if (std::from_chars(yield.data(), yield.data() + yield.size(), y).ec != std::errc()) continue;
     ref[src].emplace_back(e, y);
   }
+  return ref;
+}
+}  // namespace
+
+TEST(ShippedData, LinesAgreeWithThePhotopeakList) {
+  VORN_REQUIRE_FIXTURES("nucdata/PhotoPeak.lis");
+  auto ref = PhotopeakList();
   ASSERT_GT(ref.size(), 200u);
   // Nuclides already checked against the IAEA standards are left out.
   std::set<std::string> skip;
@@ -205,6 +213,34 @@ TEST(ShippedData, LinesAgreeWithThePhotopeakList) {
   for (const auto& d : disagree) all += d + "\n";
   EXPECT_TRUE(disagree.empty()) << all;
   EXPECT_GT(compared, 150);
+}
+
+TEST(ShippedData, NoLineOfOnePercentOrMoreInThePhotopeakListIsMissing) {
+  VORN_REQUIRE_FIXTURES("nucdata/PhotoPeak.lis");
+  auto ref = PhotopeakList();
+  // The list gives Ra-226, Pb-212, U-235 and Np-237 with their progeny; Pa-234m, Pb-210
+  // and Bi-212 are not in it.
+  const char* checked[] = {"Am-241", "Ba-133", "Cd-109", "Co-57",   "Co-60",  "Cs-137", "Eu-152",
+                           "Mn-54",  "Na-22",  "Y-88",   "Zn-65",   "Sr-85",  "Ce-139", "Sn-113",
+                           "Hg-203", "Bi-207", "K-40",   "Th-234",  "Pb-214", "Bi-214", "Ac-228",
+                           "Tl-208", "Be-7",   "F-18",   "Ga-67",   "Ga-68",  "Tc-99m", "In-111",
+                           "I-123",  "I-125",  "I-131",  "Xe-133",  "Tl-201", "Lu-177", "Ir-192",
+                           "Se-75",  "Cs-134", "Ce-144", "Ru-106",  "Zr-95",  "Nb-95",  "Ba-140",
+                           "La-140", "Eu-154", "Eu-155", "Ag-110m", "U-233",  "Pu-239", "Pu-240"};
+  std::string missing;
+  for (const char* name : checked) {
+    std::string src = name;
+    src.erase(std::remove(src.begin(), src.end(), '-'), src.end());
+    ASSERT_TRUE(ref.count(src)) << src;
+    auto lines = Shipped(name);
+    for (auto [e, y] : ref[src]) {
+      if (y < 1.0 || e < 20.0) continue;
+      if (!Find(lines, static_cast<float>(e), 0.4f))
+        missing +=
+            std::string(name) + " " + std::to_string(e) + " keV " + std::to_string(y) + " %\n";
+    }
+  }
+  EXPECT_EQ(missing, "");
 }
 
 TEST(ShippedData, DatabaseListsEveryElementFromHydrogenToCaliforniumWithItsNuclides) {
