@@ -84,6 +84,12 @@ int16_t nWriteNucCategories(const std::vector<NucCategory>& categories, const st
   bool ok = bFileExists(path) && !categories.empty() && categories.size() <= 32767;
   // The changes go into a copy that replaces the file only when all of them were written.
   ok = ok && CopyFile(path, tmp);
+  // The copy replaces the installed file: it keeps that file's permissions.
+  if (ok) {
+    std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!ec) std::filesystem::permissions(tmp, st.permissions(), ec);
+    ok = !ec;
+  }
   try {
     CPrivateINI ini;
     ini.INIFile(tmp);

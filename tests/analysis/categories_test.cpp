@@ -101,6 +101,18 @@ TEST(Categories, WriteUpdatesKeepsTheHeaderAndRemovesDeletedCategories) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("Vorn.nct.tmp")));
 }
 
+TEST(Categories, WriteKeepsTheFilesPermissions) {
+  TempDir dir;
+  dir.Write("Vorn.nct", kFile);
+  namespace fs = std::filesystem;
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::group_write;
+  fs::permissions(dir.file("Vorn.nct"), mode);
+  std::vector<NucCategory> cats{{"Calibration", "Sources", 1, false}};
+  ASSERT_EQ(nWriteNucCategories(cats, dir.path().string()), 1);
+  EXPECT_EQ(fs::status(dir.file("Vorn.nct")).permissions(), mode);
+}
+
 TEST(Categories, WriteAddsMissingKeysAndNewSections) {
   TempDir dir;
   dir.Write("Vorn.nct", "[Info]\nFileId=Vorn Nuclide Categories File\n[Bare]\n");
