@@ -77,7 +77,7 @@ class CVistel4Ctrl final
   // Simple properties: get_X / put_X for each.
 #define VISTEL4_DECLARE_PROP(name, kind, id)    \
   HRESULT get_##name(props::kind::Auto* value); \
-  HRESULT put_##name(props::kind::Auto value);
+  HRESULT put_##name(props::PutArg<props::kind>::type value);
   VISTEL4_SIMPLE_PROPERTIES(VISTEL4_DECLARE_PROP)
 #undef VISTEL4_DECLARE_PROP
 

@@ -3,9 +3,11 @@
 // each kind of member and the conversions both ways.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "comlite/bstr.h"
 #include "comlite/types.h"
+#include "comlite/variant.h"
 
 namespace vistel4::props {
 
@@ -16,10 +18,23 @@ struct Flag {  // BOOL member (0 or 1) as VARIANT_BOOL
   static Auto get(int32_t m) { return comlite::toVariantBool(m != 0); }
   static int32_t set(Auto v) { return v != comlite::VARIANT_FALSE ? 1 : 0; }
 };
-struct Color {  // OLE colour
+// OLE colour, read back unsigned. A put takes any number: hosts keep colours in signed
+// 32-bit values, so a system colour (0x80000000 + index) arrives as a negative long and
+// keeps its bits.
+struct Color {
   using Auto = comlite::ULONG;
   static Auto get(uint32_t m) { return m; }
-  static uint32_t set(Auto v) { return v; }
+  static HRESULT take(const comlite::VARIANT& v, uint32_t& m) {
+    comlite::Variant x;
+    HRESULT hr = comlite::VariantChangeType(&x, &v, 0, comlite::VT_UI4);
+    if (comlite::SUCCEEDED(hr)) {
+      m = x.ulVal;
+      return hr;
+    }
+    if (comlite::FAILED(comlite::VariantChangeType(&x, &v, 0, comlite::VT_I4))) return hr;
+    m = uint32_t(x.lVal);
+    return comlite::S_OK;
+  }
 };
 struct Short {
   using Auto = comlite::SHORT;
@@ -48,6 +63,25 @@ struct Text {
   static Auto get(const std::string& m) { return comlite::SysAllocStringView(m); }
   static std::string set(Auto v) { return std::string(comlite::bstrView(v)); }
 };
+
+// The value a put takes (colours: as given, converted by Color::take) and its storing.
+template <class K>
+struct PutArg {
+  using type = typename K::Auto;
+};
+template <>
+struct PutArg<Color> {
+  using type = comlite::VARIANT;
+};
+template <class K, class M>
+HRESULT assign(M& member, typename PutArg<K>::type v) {
+  if constexpr (std::is_same_v<K, Color>) {
+    return Color::take(v, member);
+  } else {
+    member = K::set(v);
+    return comlite::S_OK;
+  }
+}
 
 }  // namespace vistel4::props
 

@@ -8,16 +8,17 @@ namespace vistel4 {
 
 using namespace comlite;
 
-#define VISTEL4_DEFINE_PROP(name, kind, id)                    \
-  HRESULT CVistel4Ctrl::get_##name(props::kind::Auto* value) { \
-    if (!value) return E_POINTER;                              \
-    *value = props::kind::get(p_.name);                        \
-    return S_OK;                                               \
-  }                                                            \
-  HRESULT CVistel4Ctrl::put_##name(props::kind::Auto value) {  \
-    p_.name = props::kind::set(value);                         \
-    propertyChanged();                                         \
-    return S_OK;                                               \
+#define VISTEL4_DEFINE_PROP(name, kind, id)                                  \
+  HRESULT CVistel4Ctrl::get_##name(props::kind::Auto* value) {               \
+    if (!value) return E_POINTER;                                            \
+    *value = props::kind::get(p_.name);                                      \
+    return S_OK;                                                             \
+  }                                                                          \
+  HRESULT CVistel4Ctrl::put_##name(props::PutArg<props::kind>::type value) { \
+    const HRESULT hr = props::assign<props::kind>(p_.name, value);           \
+    if (FAILED(hr)) return hr;                                               \
+    propertyChanged();                                                       \
+    return S_OK;                                                             \
   }
 VISTEL4_SIMPLE_PROPERTIES(VISTEL4_DEFINE_PROP)
 #undef VISTEL4_DEFINE_PROP

@@ -182,6 +182,16 @@ TEST_P(ContractTest, NameTypeStartPersistenceAndPut) {
     default:  // buffer rules: BufferTest
       break;
   }
+
+  if (row.persisted && row.onPut == OnPut::Repaint) {
+    // The value put comes back in a new instance loaded from the saved state.
+    ComPtr<PropertyBag> saved = PropertyBag::make();
+    ASSERT_EQ(sc.ctrl->Save(saved.get(), 1, 1), S_OK);
+    ComPtr<CVistel4Ctrl> other = CVistel4Ctrl::make();
+    ASSERT_EQ(other->Load(saved.get(), nullptr), S_OK);
+    Variant back = get(other.get(), row.id);
+    EXPECT_TRUE(sameValue(back, row.putValue)) << show(back) << " != " << show(row.putValue);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Vistel4, ContractTest, ::testing::ValuesIn(contract()),
@@ -218,6 +228,41 @@ TEST(ControlMethods, PutsOfEverySimplePropertyRepaintAndMarkModified) {
   EXPECT_EQ(get(sc.disp(), DISPID_Ymode).lVal, 7);
   EXPECT_TRUE(sc.ctrl->isModified());
   EXPECT_GE(sc.paints->take(), 1);
+}
+
+// Hosts hold colours in signed 32-bit numbers: a system colour (0x80000000 + index)
+// then arrives as a negative long and must keep its bits.
+TEST(ControlMethods, ColourPutsTakeEveryNumberForm) {
+  struct Case {
+    const char* name;
+    Variant value;
+    uint32_t stored;
+  } cases[] = {
+      {"system colour as a long", Variant::i4(LONG(0x80000005u)), 0x80000005u},
+      {"system colour as unsigned", Variant::ui4(0x80000012u), 0x80000012u},
+      {"plain long", Variant::i4(0x123456), 0x123456u},
+      {"short", Variant::i2(255), 255u},
+      {"double", Variant::r8(-2147483640.0), 0x80000008u},
+      {"text", Variant::text("65280"), 0x00FF00u},
+  };
+  const DISPID colours[] = {DISPID_GraphColor, DISPID_GridColor,  DISPID_AxisColor,
+                            DISPID_LabelColor, DISPID_AlarmColor, DISPID_ReferenceColor,
+                            DISPID_BackColor,  DISPID_CursorColor};
+  for (const Case& tc : cases)
+    for (DISPID id : colours) {
+      ShownControl sc;
+      sc.ctrl->setModified(false);
+      EXPECT_EQ(put(sc.disp(), id, tc.value), S_OK) << tc.name << " " << id;
+      Variant back = get(sc.disp(), id);
+      EXPECT_EQ(back.vt, VT_UI4);
+      EXPECT_EQ(back.ulVal, tc.stored) << tc.name << " " << id;
+      EXPECT_TRUE(sc.ctrl->isModified());
+      EXPECT_GE(sc.paints->take(), 1);
+    }
+  // Something that is no number is refused and changes nothing.
+  ShownControl sc;
+  EXPECT_EQ(put(sc.disp(), DISPID_GraphColor, Variant::text("green")), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(get(sc.disp(), DISPID_GraphColor).ulVal, 0x00FF00u);
 }
 
 TEST(ControlMethods, AboutBoxIsModalWithItsTitleAndText) {
