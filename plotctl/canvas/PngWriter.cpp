@@ -58,11 +58,14 @@ int32_t encode(FILE* file, const unsigned char* bits, int width, int height, siz
   return kPngOk;
 }
 
-// A new file beside the target, readable as the user's files usually are.
+// A new file beside the target, readable as the user's files usually are. Its name is
+// short of its own, so that a target name of the longest length still gets one.
 int openTemporary(const std::string& path, std::string& tmp) {
   static std::atomic<unsigned> counter{0};
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tmp = path + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    tmp = folder + ".~png-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -142,6 +142,19 @@ TEST(Buffers, DataReadsBackWhatWasAssigned) {
   EXPECT_NE(back2.parray, slot);
 }
 
+TEST(Buffers, ShorterDataLowersBothEndsOfTheRange) {
+  ShownControl sc;
+  IDispatch* d = sc.disp();
+  put(d, DISPID_FirstPoint, Variant::i4(200));
+  put(d, DISPID_LastPoint, Variant::i4(100));
+  put(d, DISPID_Data, counts(VT_I4, 150));
+  EXPECT_EQ(get(d, DISPID_FirstPoint).lVal, 149);
+  EXPECT_EQ(get(d, DISPID_LastPoint).lVal, 100);
+  put(d, DISPID_Data, counts(VT_I4, 50));
+  EXPECT_EQ(get(d, DISPID_FirstPoint).lVal, 49);
+  EXPECT_EQ(get(d, DISPID_LastPoint).lVal, 49);
+}
+
 TEST(Buffers, LongSpectrumThenChannelCount) {
   ShownControl sc;
   put(sc.disp(), DISPID_Data, counts(VT_I4, 16385));

@@ -104,6 +104,44 @@ TEST_F(Export, PictureMatchesTheDrawingRoutine) {
   EXPECT_GT(frame, 2000) << "the frame is drawn";
 }
 
+TEST_F(Export, PictureDependsOnTheRequestedSizeNotTheWindow) {
+  ShownControl narrow(300, 200), wide(700, 500);
+  ASSERT_EQ(save(narrow.disp(), dir_ / "narrow.png", 1000, 600), 0);
+  ASSERT_EQ(save(wide.disp(), dir_ / "wide.png", 1000, 600), 0);
+  EXPECT_EQ(bytes(dir_ / "narrow.png"), bytes(dir_ / "wide.png"));
+}
+
+TEST_F(Export, DrawToDrawsIntoTheGivenRectangleOnly) {
+  ShownControl sc(300, 200);
+  Canvas atOrigin(400, 300), shifted(400, 300);
+  ScopedDeviceContext a(&atOrigin), b(&shifted);
+  call(sc.disp(), DISPID_DrawTo,
+       {Variant::i4(a.id()), Variant::i4(0), Variant::i4(0), Variant::i4(300), Variant::i4(200)});
+  call(sc.disp(), DISPID_DrawTo,
+       {Variant::i4(b.id()), Variant::i4(50), Variant::i4(70), Variant::i4(300), Variant::i4(200)});
+  int differing = 0, outside = 0, drawn = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) {
+      if (x >= 50 && x < 350 && y >= 70 && y < 270) {
+        differing += atOrigin.pixel(x - 50, y - 70) != shifted.pixel(x, y);
+        drawn += shifted.pixel(x, y) != 0;
+      } else {
+        outside += shifted.pixel(x, y) != 0;
+      }
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(outside, 0) << "nothing outside the rectangle, no background fill";
+  EXPECT_GT(drawn, 500);
+}
+
+TEST_F(Export, LongFileNamesAreWritten) {
+  ShownControl sc;
+  const fs::path p = dir_ / (std::string(251, 'n') + ".png");  // 255 bytes, the longest name
+  ASSERT_EQ(save(sc.disp(), p, 40, 30), 0);
+  EXPECT_EQ(decode(p).width, 40);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 TEST_F(Export, SystemColoursAreTranslated) {
   ShownControl sc;
   put(sc.disp(), DISPID_BackColor, Variant::ui4(0x80000005));  // the window colour
