@@ -74,13 +74,15 @@ HRESULT CVistel4Ctrl::hDC(LONG* result) {
 
 namespace {
 int clampToInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); }
+// Text needs the GUI application's font system; a host without one has nothing to draw with.
+bool canDraw() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 }  // namespace
 
 // The handle is only looked up among the canvases registered for drawing; an unknown
 // value draws nothing. The on-screen geometry stays as the last paint left it.
 HRESULT CVistel4Ctrl::DrawTo(LONG dstHDC, LONG dstX, LONG dstY, LONG dstW, LONG dstH) {
   Canvas* canvas = DeviceContextTable::find(dstHDC);
-  if (!canvas) return S_OK;
+  if (!canvas || !canDraw()) return S_OK;
   const Rect target{clampToInt(dstX), clampToInt(dstY), clampToInt(int64_t(dstX) + dstW),
                     clampToInt(int64_t(dstY) + dstH)};
   PlotPainter::drawPlot(*canvas, target, scene(), nullptr);
@@ -90,7 +92,7 @@ HRESULT CVistel4Ctrl::DrawTo(LONG dstHDC, LONG dstX, LONG dstY, LONG dstW, LONG 
 HRESULT CVistel4Ctrl::SaveToPNG(BSTR filename, LONG width, LONG height, LONG* result) {
   LONG r = kPngOk;
   try {
-    if (pngFaults() & kFailDeviceContext) {
+    if ((pngFaults() & kFailDeviceContext) || !canDraw()) {
       r = kPngNoDeviceContext;
     } else if (width <= 0 || height <= 0 || int64_t(width) * height > kPngMaxPixels ||
                (pngFaults() & kFailBitmap)) {
