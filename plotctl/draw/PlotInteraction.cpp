@@ -89,7 +89,7 @@ InteractionOutcome PlotInteraction::buttonDown(int16_t button, int16_t shift, in
     if (hit == 1) {
       out.capture = InteractionOutcome::Capture::Take;
       dragMode_ = kDragZoomMove;
-      dragOffset_ = channelFromX(x, v) - v.zoomFirst;
+      dragOffset_ = int32_t(int64_t(channelFromX(x, v)) - v.zoomFirst);  // wraps as 32 bits
     } else if (hit == 2 || hit == 3) {
       out.capture = InteractionOutcome::Capture::Take;
       dragMode_ = hit == 2 ? kDragZoomLeft : kDragZoomRight;

@@ -2,6 +2,8 @@
 // mouse-cursor shapes out. A small host applies each outcome as the control does.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PlotInteraction.h"
 
 using namespace vistel4;
@@ -293,4 +295,21 @@ TEST(Interaction, WaterfallCrossHair) {
   EXPECT_EQ(h.v.wfCursorX, 100);
   EXPECT_EQ(h.v.wfCursorY, 9);
   EXPECT_EQ(h.repaints, 3);
+}
+
+TEST(Interaction, ZoomBoxAtTheLimitsOfItsChannels) {
+  // Channels put by automation at the ends of the 32-bit range: the drag arithmetic
+  // must not overflow.
+  for (auto [first, last] : {std::pair{std::numeric_limits<int32_t>::min(), 300},
+                             {100, std::numeric_limits<int32_t>::max()}}) {
+    Host h = zoomHost();
+    h.v.zoomFirst = first;
+    h.v.zoomLast = last;
+    h.down(200, 50);
+    EXPECT_EQ(h.logic.dragMode(), kDragZoomMove) << first;
+    h.move(250, 50);
+    h.move(-300, 50);
+    h.up(-300, 50);
+    EXPECT_GE(h.v.zoomLast, h.v.zoomFirst) << first;
+  }
 }
