@@ -115,6 +115,7 @@ HRESULT CVistel4Ctrl::GetClassID(CLSID* clsid) {
 
 HRESULT CVistel4Ctrl::InitNew() {
   PlotPersistence::initNew(p_);
+  if (widget_) widget_->setEnabled(p_.Enabled != 0);
   modified_ = false;
   repaint();
   return S_OK;

@@ -137,6 +137,8 @@ void exchangeBase(Exchange& x, PlotProperties& p, PlotExtent& e) {
 
 void PlotPersistence::initNew(PlotProperties& p) {
   Exchange x(Mode::Defaults, nullptr, nullptr);
+  PlotExtent keep;  // the extent has no default: the control keeps its size
+  exchangeBase(x, p, keep);
   exchangeItems(x, p);
 }
 

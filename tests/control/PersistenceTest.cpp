@@ -88,10 +88,19 @@ TEST(Persistence, NewerVersionIsRefusedAndChangesNothing) {
 }
 
 TEST(Persistence, InitNewRestoresDefaultsAndClearsModified) {
-  auto ctrl = CVistel4Ctrl::make();
+  ShownControl sc;
+  ComPtr<CVistel4Ctrl>& ctrl = sc.ctrl;
   put(ctrl.get(), DISPID_LabelColor, Variant::ui4(9));
+  put(ctrl.get(), DISPID_Enabled, Variant::boolean(false));
+  put(ctrl.get(), DISPID_BorderStyle, Variant::i2(1));
+  put(ctrl.get(), DISPID_Appearance, Variant::i4(vbFlat));
   ASSERT_EQ(ctrl->InitNew(), S_OK);
   EXPECT_EQ(get(ctrl.get(), DISPID_LabelColor).ulVal, 0xC8FFFFu);
+  // The stock properties are persisted too and return to their defaults.
+  EXPECT_EQ(get(ctrl.get(), DISPID_Enabled).boolVal, VARIANT_TRUE);
+  EXPECT_EQ(get(ctrl.get(), DISPID_BorderStyle).iVal, 0);
+  EXPECT_EQ(get(ctrl.get(), DISPID_Appearance).lVal, vb3D);
+  EXPECT_TRUE(sc.widget->isEnabled());
   EXPECT_FALSE(ctrl->isModified());
   CLSID clsid{};
   EXPECT_EQ(ctrl->GetClassID(&clsid), S_OK);
