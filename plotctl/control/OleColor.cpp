@@ -23,8 +23,12 @@ ColorRef translateOleColor(uint32_t oleColor) {
       if (index < sizeof(kSystemColors) / sizeof(kSystemColors[0])) return kSystemColors[index];
       return 0;
     }
-    default:  // plain, palette-index and palette-relative colours: their RGB part
+    case 0x00:  // plain, palette-index and palette-relative colours: their RGB part
+    case 0x01:
+    case 0x02:
       return oleColor & 0x00FFFFFFu;
+    default:  // no kind of colour: refused by the translation, drawn black
+      return 0;
   }
 }
 

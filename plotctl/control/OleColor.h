@@ -7,7 +7,7 @@
 
 namespace vistel4 {
 
-// System colours take the classic desktop scheme; an unknown index gives black.
+// System colours take the classic desktop scheme; an unknown index or kind gives black.
 ColorRef translateOleColor(uint32_t oleColor);
 
 }  // namespace vistel4

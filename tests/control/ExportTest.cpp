@@ -153,6 +153,8 @@ TEST_F(Export, SystemColoursAreTranslated) {
   EXPECT_EQ(translateOleColor(0x000000FF), rgb(255, 0, 0));
   EXPECT_EQ(translateOleColor(0x02123456), rgb(0x56, 0x34, 0x12));
   EXPECT_EQ(translateOleColor(0x800000FF), 0u);  // unknown system colour
+  EXPECT_EQ(translateOleColor(0x7F00FF00), 0u);  // no kind of colour: black, as refused
+  EXPECT_EQ(translateOleColor(0xFF00FF00), 0u);
 }
 
 TEST_F(Export, ExportAndDrawToLeaveTheScreenGeometryAlone) {
