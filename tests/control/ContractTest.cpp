@@ -199,6 +199,37 @@ INSTANTIATE_TEST_SUITE_P(Vistel4, ContractTest, ::testing::ValuesIn(contract()),
                            return std::string(p.param.name);
                          });
 
+TEST(ControlMethods, NamesIdsAndArgumentCounts) {
+  struct Method {
+    const char* name;
+    DISPID id;
+    UINT args;
+  } methods[] = {{"Refresh", DISPID_Refresh, 0},
+                 {"PushValue", DISPID_PushValue, 1},
+                 {"Slide", DISPID_Slide, 0},
+                 {"Clear", DISPID_Clear, 0},
+                 {"ClearReference", DISPID_ClearReference, 0},
+                 {"ClearWaterfall", DISPID_ClearWaterfall, 0},
+                 {"TestDataSet", DISPID_TestDataSet, 1},
+                 {"HasDC", DISPID_HasDC, 0},
+                 {"hDC", DISPID_hDC, 0},
+                 {"DrawTo", DISPID_DrawTo, 5},
+                 {"SaveToPNG", DISPID_SaveToPNG, 3},
+                 {"AboutBox", DISPID_AboutBox, 0}};
+  ShownControl sc;
+  IDispatch* d = sc.disp();
+  for (const Method& m : methods) {
+    DISPID id = 0;
+    std::string name = m.name;
+    LPOLESTR names[] = {name.data()};
+    ASSERT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK) << m.name;
+    EXPECT_EQ(id, m.id) << m.name;
+    std::vector<Variant> tooMany(m.args + 1);
+    for (Variant& v : tooMany) v = Variant::i4(0);
+    EXPECT_EQ(invoke(d, m.id, DISPATCH_METHOD, std::move(tooMany)), DISP_E_BADPARAMCOUNT) << m.name;
+  }
+}
+
 TEST(ControlMethods, AnswerByDispatchId) {
   ShownControl sc;
   IDispatch* d = sc.disp();
