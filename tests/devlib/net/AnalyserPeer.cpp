@@ -74,6 +74,11 @@ void AnalyserPeer::addFault(const Fault& f) {
   faults_.push_back(f);
 }
 
+std::vector<AnalyserPeer::Datagram> AnalyserPeer::datagrams() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return datagrams_;
+}
+
 void AnalyserPeer::setDiscovery(const DiscoveryScript& s) {
   std::lock_guard<std::mutex> l(mu_);
   script_ = s;
@@ -179,6 +184,7 @@ void AnalyserPeer::answerDatagram() {
   DiscoveryScript s;
   {
     std::lock_guard<std::mutex> l(mu_);
+    datagrams_.push_back({Bytes(buf, buf + n), ntohs(from.sin_port)});
     reply = model_.answerDiscovery(buf, static_cast<size_t>(n));
     s = script_;
   }

@@ -69,6 +69,12 @@ class AnalyserPeer {
   std::vector<Bytes> requests() const;  // every complete request, in order
   void clearRequests();
   int discoveryRequests() const { return discoveryRequests_; }
+  // Every datagram that reached the UDP side, answered or not, with its sender's port.
+  struct Datagram {
+    Bytes bytes;
+    uint16_t fromPort = 0;
+  };
+  std::vector<Datagram> datagrams() const;
   int accepted() const { return accepted_; }
   int openConnections() const { return open_; }
   // Waits (bounded) until the peer has seen every connection closed.
@@ -92,6 +98,7 @@ class AnalyserPeer {
   std::vector<Fault> faults_;
   DiscoveryScript script_;
   std::vector<Bytes> requests_;
+  std::vector<Datagram> datagrams_;
   bool record_ = true;
 
   int listen_ = -1, udp_ = -1, wake_[2] = {-1, -1};

@@ -75,6 +75,18 @@ TEST_F(Discovery, FindsThePeerAndOpensIt) {
   EXPECT_EQ(CloseDevice(h), ERR_NONE);
 }
 
+TEST_F(Discovery, RequestIs64BytesFromTheBoundPort) {
+  ASSERT_EQ(FindDevicesEx(DEV_ETHERNET, 200, 1), 1);
+  Bytes request(64, 0);
+  request[0] = 0x44;
+  const auto got = peer.datagrams();
+  ASSERT_FALSE(got.empty());
+  for (const auto& d : got) {
+    EXPECT_EQ(d.bytes, request);
+    EXPECT_EQ(d.fromPort, 30303) << "the reply goes back to the search socket's own port";
+  }
+}
+
 TEST_F(Discovery, OnlyFramed76ByteRepliesCountAndDuplicatesListOnce) {
   Bytes good = AnalyserModel::discoveryReply("Peer MCA", serial());
   Bytes b75 = good, b77 = good, badFirst = good, badLast = good;
