@@ -126,8 +126,12 @@ TEST_F(Discovery, KnownSerialsKeepOneEntryAndOnlyNetworkEntriesMove) {
 
 TEST_F(Discovery, ResetClearsAndKeepKeeps) {
   ASSERT_EQ(FindDevicesEx(DEV_ETHERNET, 200, 1), 1);
-  EXPECT_EQ(FindDevicesEx(DEV_ETHERNET, 200, 0), 1);  // found again, listed once
+  EXPECT_EQ(ravlink::net::discoverySocketTimeoutMs(), -1) << "a search that resets closes";
+  EXPECT_EQ(FindDevicesEx(DEV_ETHERNET, 150, 0), 1);  // found again, listed once
+  EXPECT_EQ(ravlink::net::discoverySocketTimeoutMs(), 150) << "kept without reset";
   EXPECT_EQ(peer.discoveryRequests(), 2);
+  EXPECT_EQ(FindDevices(DEV_ETHERNET), 1);
+  EXPECT_EQ(ravlink::net::discoverySocketTimeoutMs(), -1) << "FindDevices always closes";
   EXPECT_EQ(FindDevices(5), 0);
   // A search for all kinds runs the network search too.
   ASSERT_GE(FindDevicesEx(DEV_ALL, 200, 1), 1);
