@@ -286,7 +286,6 @@ TEST(Object, AggregatedObjectAnswersForItsOuterObject) {
     HRESULT Reset() override { return E_NOTIMPL; }
     HRESULT Clone(IEnumVARIANT**) override { return E_NOTIMPL; }
   };
-  Module module;
   ComPtr<Whole> whole = Whole::make();
   Part* raw = Part::make().detach();
   whole->part = ComPtr<IUnknown>::adopt(raw->aggregate(whole.get()));

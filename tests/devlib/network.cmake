@@ -27,20 +27,14 @@ vorn_add_test(devlib_net_test
   LIBS ravlink_core ravlink_peer ravlink_net_test_main
   MAIN)
 
-# A libFuzzer target for answers and datagrams, where the compiler offers libFuzzer; a short
-# run of it is a test of its own.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(_devlib_src "${CMAKE_SOURCE_DIR}/devlib/src")
-  add_executable(devlib_answer_fuzz net/AnswerFuzz.cpp
+# Answers and datagrams under fuzzing; the codec is compiled into it for coverage.
+set(_devlib_src "${CMAKE_SOURCE_DIR}/devlib/src")
+vorn_add_fuzz(devlib_answer_fuzz RUNS 20000
+  SOURCES net/AnswerFuzz.cpp
     ${_devlib_src}/proto/Wire.cpp ${_devlib_src}/proto/CommandProtocol.cpp
     ${_devlib_src}/net/Discovery.cpp ${_devlib_src}/net/Ipv4.cpp ${_devlib_src}/net/Socket.cpp)
-  target_include_directories(devlib_answer_fuzz PRIVATE
-    "${CMAKE_SOURCE_DIR}/devlib/include" "${_devlib_src}" "${CMAKE_CURRENT_SOURCE_DIR}/net")
-  target_compile_options(devlib_answer_fuzz PRIVATE -fsanitize=fuzzer)
-  target_link_options(devlib_answer_fuzz PRIVATE -fsanitize=fuzzer)
-  set_target_properties(devlib_answer_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  add_test(NAME devlib_answer_fuzz_short COMMAND devlib_answer_fuzz -runs=20000 -seed=1)
-endif()
+target_include_directories(devlib_answer_fuzz PRIVATE
+  "${CMAKE_SOURCE_DIR}/devlib/include" "${_devlib_src}" "${CMAKE_CURRENT_SOURCE_DIR}/net")
 
 # The peer as a program for checks by hand (127.0.0.1, TCP only).
 add_executable(ravlink-analyser-peer net/PeerMain.cpp)
