@@ -1,15 +1,11 @@
 #include "net/EthernetDevice.h"
 
-#include <cstring>
-
 #include "net/Discovery.h"
 #include "net/Ipv4.h"
 
 namespace ravlink {
 
 using proto::Command;
-using proto::ParamKind;
-using proto::Transport;
 
 EthernetDevice::~EthernetDevice() { channel_.close(); }
 
@@ -40,111 +36,53 @@ ResultCode EthernetDevice::Close() {
 }
 
 ResultCode EthernetDevice::GetParam(int32_t id, void* buffer, int32_t size) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  if (buffer == nullptr) return ERR_INVALID_ARGUMENT;
-  if (!IsParamSupported(id)) return ERR_INVALID_PARAMETER;
-  const ParamKind k = proto::paramKind(id, Transport::Network);
-  if (k == ParamKind::None) return ERR_INVALID_PARAMETER;
-  const auto wireId = static_cast<uint8_t>(id);
-  if (k == ParamKind::Time || k == ParamKind::HighVoltage) {
-    uint32_t raw = 0;
-    const ResultCode rc = protocol_.getParam(wireId, k, &raw, sizeof raw);
-    if (rc != ERR_NONE) return rc;
-    const float v = k == ParamKind::Time ? SecondsFromRaw(raw) : VoltsFromRaw(raw);
-    std::memcpy(buffer, &v, sizeof v);
-    return ERR_NONE;
-  }
-  return protocol_.getParam(wireId, k, buffer, size);
+  return ops_.getParam(id, buffer, size);
 }
 
 ResultCode EthernetDevice::SetParam(int32_t id, const void* value, int32_t size) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  if (value == nullptr) return ERR_INVALID_ARGUMENT;
-  if (!IsParamSupported(id)) return ERR_INVALID_PARAMETER;
-  switch (proto::writability(id, Transport::Network)) {
-    case proto::Writability::ReadOnly:
-      return ERR_NOT_SUPPORTED;
-    case proto::Writability::Refused:
-      return ERR_INVALID_PARAMETER;
-    case proto::Writability::Writable:
-      break;
-  }
-  const ParamKind k = proto::paramKind(id, Transport::Network);
-  const auto wireId = static_cast<uint8_t>(id);
-  if (k == ParamKind::Text) {
-    if (size < 0) return ERR_INVALID_ARGUMENT;
-    const int32_t n = size < static_cast<int32_t>(proto::kMaxTextSet)
-                          ? size
-                          : static_cast<int32_t>(proto::kMaxTextSet);
-    return protocol_.setParam(wireId, k, value, n);
-  }
-  if (k == ParamKind::Time || k == ParamKind::HighVoltage) {
-    float v;
-    std::memcpy(&v, value, sizeof v);
-    const uint32_t raw = k == ParamKind::Time ? RawFromSeconds(v) : RawFromVolts(v);
-    return protocol_.setParam(wireId, k, &raw, sizeof raw);
-  }
-  return protocol_.setParam(wireId, k, value, size);
+  return ops_.setParam(id, value, size);
 }
 
-ResultCode EthernetDevice::simple(Command c) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  return protocol_.simple(c);
-}
-
-ResultCode EthernetDevice::StartAcquisition() { return simple(Command::StartAcquisition); }
-ResultCode EthernetDevice::StopAcquisition() { return simple(Command::StopAcquisition); }
-ResultCode EthernetDevice::ClearMemory() { return simple(Command::ClearMemory); }
-ResultCode EthernetDevice::ClearTime() { return simple(Command::ClearTime); }
-ResultCode EthernetDevice::ClearAll() { return simple(Command::ClearAll); }
-ResultCode EthernetDevice::ArmScope() { return simple(Command::ArmScope); }
-ResultCode EthernetDevice::SaveSettings() { return simple(Command::SaveSettings); }
-ResultCode EthernetDevice::RestoreDefaults() { return simple(Command::RestoreDefaults); }
-ResultCode EthernetDevice::SaveDefaults() { return simple(Command::SaveDefaults); }
+ResultCode EthernetDevice::StartAcquisition() { return ops_.simple(Command::StartAcquisition); }
+ResultCode EthernetDevice::StopAcquisition() { return ops_.simple(Command::StopAcquisition); }
+ResultCode EthernetDevice::ClearMemory() { return ops_.simple(Command::ClearMemory); }
+ResultCode EthernetDevice::ClearTime() { return ops_.simple(Command::ClearTime); }
+ResultCode EthernetDevice::ClearAll() { return ops_.simple(Command::ClearAll); }
+ResultCode EthernetDevice::ArmScope() { return ops_.simple(Command::ArmScope); }
+ResultCode EthernetDevice::SaveSettings() { return ops_.simple(Command::SaveSettings); }
+ResultCode EthernetDevice::RestoreDefaults() { return ops_.simple(Command::RestoreDefaults); }
+ResultCode EthernetDevice::SaveDefaults() { return ops_.simple(Command::SaveDefaults); }
 
 ResultCode EthernetDevice::SetTestMode(int32_t mode, int32_t value) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  return protocol_.setTestMode(mode, value);
+  return ops_.setTestMode(mode, value);
 }
 
 ResultCode EthernetDevice::GetAcquisitionStatus(int32_t* status) {
-  return protocol_.statusWord(Command::GetAcquisitionStatus, status);
+  return ops_.statusWord(Command::GetAcquisitionStatus, status);
 }
 
 ResultCode EthernetDevice::GetScopeStatus(int32_t* status) {
-  return protocol_.statusWord(Command::GetScopeStatus, status);
+  return ops_.statusWord(Command::GetScopeStatus, status);
 }
 
-ResultCode EthernetDevice::ReservedOperation(void*) {
-  return channel_.isOpen() ? ERR_NOT_SUPPORTED : ERR_NOT_OPEN;
-}
+ResultCode EthernetDevice::ReservedOperation(void*) { return ops_.reserved(); }
 
 ResultCode EthernetDevice::ReadSpectrum(uint32_t* counts, int32_t* channels, float* realTime,
                                         float* liveTime) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  proto::CommandProtocol::SpectrumOut out;
-  out.counts = counts;
-  out.channels = channels;
-  out.realTime = realTime;
-  out.liveTime = liveTime;
-  out.seconds = [this](uint32_t raw) { return SecondsFromRaw(raw); };
-  return protocol_.readSpectrum(out);
+  return ops_.readSpectrum(counts, channels, realTime, liveTime);
 }
 
 ResultCode EthernetDevice::ReadListEvents(uint32_t* events, uint32_t maxEvents, uint32_t* count,
                                           int32_t* extra) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  return protocol_.readListEvents(events, maxEvents, count, extra);
+  return ops_.readListEvents(events, maxEvents, count, extra);
 }
 
 ResultCode EthernetDevice::ReadScope(int16_t* samples) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  return protocol_.readScope(samples, nullptr, nullptr);
+  return ops_.readScope(samples, nullptr, nullptr);
 }
 
 ResultCode EthernetDevice::ReadScopeEx(int16_t* trace1, int16_t* trace2, int16_t* trace3) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  return protocol_.readScope(trace1, trace2, trace3);
+  return ops_.readScope(trace1, trace2, trace3);
 }
 
 ResultCode EthernetDevice::DirectIO(char* data, int32_t length, int32_t write) {

@@ -7,6 +7,7 @@
 #include "DeviceList.h"
 #include "OVDevice.h"
 #include "net/TcpChannel.h"
+#include "proto/CommandOperations.h"
 #include "proto/CommandProtocol.h"
 
 namespace ravlink {
@@ -51,12 +52,11 @@ class EthernetDevice final : public OVDevice {
   const sockaddr_in& Peer() const { return peer; }
 
  private:
-  ResultCode simple(proto::Command c);
-
   // sock of the design lives in the channel.
   net::TcpChannel channel_;
   sockaddr_in peer{};
   proto::CommandProtocol protocol_{channel_};
+  proto::CommandOperations ops_{*this, channel_, protocol_, proto::Transport::Network};
 };
 
 // The network search: adds every analyser that answers to the discovery list. A listed

@@ -1,7 +1,5 @@
 #include "usb/LibUSBDevice.h"
 
-#include <cstring>
-
 #include "usb/UsbIdentity.h"
 
 namespace ravlink {
@@ -85,118 +83,62 @@ ResultCode LibUSBDevice::Close() {
 }
 
 ResultCode LibUSBDevice::GetParam(int32_t id, void* buffer, int32_t size) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  if (buffer == nullptr) return ERR_INVALID_ARGUMENT;
-  if (!IsParamSupported(id)) return ERR_INVALID_PARAMETER;
-  const ParamKind k = proto::paramKind(id, Transport::Usb);
-  if (k == ParamKind::None) return ERR_INVALID_PARAMETER;
-  const auto wireId = static_cast<uint8_t>(id);
-  ResultCode rc;
-  if (k == ParamKind::Time || k == ParamKind::HighVoltage) {
-    uint32_t raw = 0;
-    rc = protocol_.getParam(wireId, k, &raw, sizeof raw);
-    if (rc == ERR_NONE) {
-      const float v = k == ParamKind::Time ? SecondsFromRaw(raw) : VoltsFromRaw(raw);
-      std::memcpy(buffer, &v, sizeof v);
-    }
-  } else {
-    rc = protocol_.getParam(wireId, k, buffer, size);
-  }
+  const ResultCode rc = ops_.getParam(id, buffer, size);
   // A number whose bytes the packet does not hold is a short packet, not a short value.
-  if (rc == ERR_INVALID_RESPONSE && k != ParamKind::Text && channel_.valueWasCut())
+  if (rc == ERR_INVALID_RESPONSE && proto::paramKind(id, Transport::Usb) != ParamKind::Text &&
+      channel_.valueWasCut())
     return ERR_RECEIVE_FAILED;
   return rc;
 }
 
 ResultCode LibUSBDevice::SetParam(int32_t id, const void* value, int32_t size) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  if (value == nullptr) return ERR_INVALID_ARGUMENT;
-  if (!IsParamSupported(id)) return ERR_INVALID_PARAMETER;
-  switch (proto::writability(id, Transport::Usb)) {
-    case proto::Writability::ReadOnly:
-      return ERR_NOT_SUPPORTED;
-    case proto::Writability::Refused:
-      return ERR_INVALID_PARAMETER;
-    case proto::Writability::Writable:
-      break;
-  }
-  const ParamKind k = proto::paramKind(id, Transport::Usb);
-  const auto wireId = static_cast<uint8_t>(id);
-  if (k == ParamKind::Text) {
-    if (size < 0) return ERR_INVALID_ARGUMENT;
-    const size_t most = id == PAR_250 || id == PAR_251 ? proto::kMaxUsbTextSet : proto::kMaxTextSet;
-    const int32_t n = static_cast<size_t>(size) < most ? size : static_cast<int32_t>(most);
-    return protocol_.setParam(wireId, k, value, n);
-  }
-  if (k == ParamKind::Time || k == ParamKind::HighVoltage) {
-    float v;
-    std::memcpy(&v, value, sizeof v);
-    const uint32_t raw = k == ParamKind::Time ? RawFromSeconds(v) : RawFromVolts(v);
-    return protocol_.setParam(wireId, k, &raw, sizeof raw);
-  }
-  return protocol_.setParam(wireId, k, value, size);
+  return ops_.setParam(id, value, size);
 }
 
-ResultCode LibUSBDevice::simple(Command c) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  return protocol_.simple(c);
-}
-
-ResultCode LibUSBDevice::StartAcquisition() { return simple(Command::StartAcquisition); }
-ResultCode LibUSBDevice::StopAcquisition() { return simple(Command::StopAcquisition); }
-ResultCode LibUSBDevice::ClearMemory() { return simple(Command::ClearMemory); }
-ResultCode LibUSBDevice::ClearTime() { return simple(Command::ClearTime); }
-ResultCode LibUSBDevice::ClearAll() { return simple(Command::ClearAll); }
-ResultCode LibUSBDevice::ArmScope() { return simple(Command::ArmScope); }
-ResultCode LibUSBDevice::SaveSettings() { return simple(Command::SaveSettings); }
-ResultCode LibUSBDevice::RestoreDefaults() { return simple(Command::RestoreDefaults); }
-ResultCode LibUSBDevice::SaveDefaults() { return simple(Command::SaveDefaults); }
+ResultCode LibUSBDevice::StartAcquisition() { return ops_.simple(Command::StartAcquisition); }
+ResultCode LibUSBDevice::StopAcquisition() { return ops_.simple(Command::StopAcquisition); }
+ResultCode LibUSBDevice::ClearMemory() { return ops_.simple(Command::ClearMemory); }
+ResultCode LibUSBDevice::ClearTime() { return ops_.simple(Command::ClearTime); }
+ResultCode LibUSBDevice::ClearAll() { return ops_.simple(Command::ClearAll); }
+ResultCode LibUSBDevice::ArmScope() { return ops_.simple(Command::ArmScope); }
+ResultCode LibUSBDevice::SaveSettings() { return ops_.simple(Command::SaveSettings); }
+ResultCode LibUSBDevice::RestoreDefaults() { return ops_.simple(Command::RestoreDefaults); }
+ResultCode LibUSBDevice::SaveDefaults() { return ops_.simple(Command::SaveDefaults); }
 
 ResultCode LibUSBDevice::SetTestMode(int32_t mode, int32_t value) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  return protocol_.setTestMode(mode, value);
+  return ops_.setTestMode(mode, value);
 }
 
 ResultCode LibUSBDevice::GetAcquisitionStatus(int32_t* status) {
-  return protocol_.statusWord(Command::GetAcquisitionStatus, status);
+  return ops_.statusWord(Command::GetAcquisitionStatus, status);
 }
 
 ResultCode LibUSBDevice::GetScopeStatus(int32_t* status) {
-  return protocol_.statusWord(Command::GetScopeStatus, status);
+  return ops_.statusWord(Command::GetScopeStatus, status);
 }
 
-ResultCode LibUSBDevice::ReservedOperation(void*) {
-  return channel_.isOpen() ? ERR_NOT_SUPPORTED : ERR_NOT_OPEN;
-}
+ResultCode LibUSBDevice::ReservedOperation(void*) { return ops_.reserved(); }
 
 ResultCode LibUSBDevice::ReadSpectrum(uint32_t* counts, int32_t* channels, float* realTime,
                                       float* liveTime) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  proto::CommandProtocol::SpectrumOut out;
-  out.counts = counts;
-  out.channels = channels;
-  out.realTime = realTime;
-  out.liveTime = liveTime;
-  out.seconds = [this](uint32_t raw) { return SecondsFromRaw(raw); };
-  return protocol_.readSpectrum(out);
+  return ops_.readSpectrum(counts, channels, realTime, liveTime);
 }
 
 ResultCode LibUSBDevice::ReadListEvents(uint32_t* events, uint32_t maxEvents, uint32_t* count,
                                         int32_t* extra) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  return protocol_.readListEvents(events, maxEvents, count, extra);
+  return ops_.readListEvents(events, maxEvents, count, extra);
 }
 
 ResultCode LibUSBDevice::ReadScope(int16_t* samples) {
   if (!channel_.isOpen()) return ERR_NOT_OPEN;
   if (samples == nullptr) return ERR_INVALID_ARGUMENT;
-  return protocol_.readScope(samples, nullptr, nullptr);
+  return ops_.readScope(samples, nullptr, nullptr);
 }
 
 ResultCode LibUSBDevice::ReadScopeEx(int16_t* trace1, int16_t* trace2, int16_t* trace3) {
   if (!channel_.isOpen()) return ERR_NOT_OPEN;
   if (trace1 == nullptr) return ERR_INVALID_ARGUMENT;
-  return protocol_.readScope(trace1, trace2, trace3);
+  return ops_.readScope(trace1, trace2, trace3);
 }
 
 ResultCode LibUSBDevice::DirectIO(char* data, int32_t length, int32_t write) {

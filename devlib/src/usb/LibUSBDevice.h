@@ -6,6 +6,7 @@
 // read as the answer to the next request.
 #include "DeviceList.h"
 #include "OVDevice.h"
+#include "proto/CommandOperations.h"
 #include "proto/CommandProtocol.h"
 #include "usb/UsbBus.h"
 #include "usb/UsbChannel.h"
@@ -60,7 +61,6 @@ class LibUSBDevice final : public OVDevice {
   int32_t InMaxPacket() const { return channel_.inMaxPacket(); }
 
  private:
-  ResultCode simple(proto::Command c);
   // Opens the analyser at address with the library started; cleans up after itself.
   ResultCode openAt(const char* address);
 
@@ -68,6 +68,7 @@ class LibUSBDevice final : public OVDevice {
   // usbHandle and the packet sizes of the design live in the channel.
   usb::UsbChannel channel_;
   proto::CommandProtocol protocol_{channel_};
+  proto::CommandOperations ops_{*this, channel_, protocol_, proto::Transport::Usb};
 };
 
 // The USB search: lists every analyser that can be opened and has a readable serial number,
