@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace demospec {
+namespace demospectrum {
 
 double Poisson::Uniform() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
 
@@ -39,4 +39,4 @@ uint64_t Poisson::Draw(double mean) {
   }
 }
 
-}  // namespace demospec
+}  // namespace demospectrum

@@ -1,4 +1,4 @@
-// demospec OUTPUT.spe: writes the demo spectrum that the simulated analyser replays.
+// demospectrum OUTPUT.spe: writes the demo spectrum that the simulated analyser replays.
 #include <cstdio>
 #include <string>
 
@@ -9,9 +9,9 @@ namespace {
 
 constexpr uint64_t kSeed = 20260714;
 
-demospec::SpeContents DemoContents() {
-  const demospec::DemoSpectrum s = demospec::MakeDemoSpectrum(kSeed);
-  demospec::SpeContents c;
+demospectrum::SpeContents DemoContents() {
+  const demospectrum::DemoSpectrum s = demospectrum::MakeDemoSpectrum(kSeed);
+  demospectrum::SpeContents c;
   c.spectrumId = "Demo spectrum: Am-241, Cs-137, Co-60 and K-40 on a germanium detector";
   c.date = "07-14-2026  09:30:00";
   c.liveTime = static_cast<float>(s.liveTime);
@@ -45,12 +45,12 @@ demospec::SpeContents DemoContents() {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.spe\n", argc > 0 ? argv[0] : "demospec");
+    std::fprintf(stderr, "usage: %s OUTPUT.spe\n", argc > 0 ? argv[0] : "demospectrum");
     return 2;
   }
   std::string error;
-  if (!demospec::WriteFileAtomically(argv[1], demospec::SpeText(DemoContents()), error)) {
-    std::fprintf(stderr, "demospec: cannot write %s\n", error.c_str());
+  if (!demospectrum::WriteFileAtomically(argv[1], demospectrum::SpeText(DemoContents()), error)) {
+    std::fprintf(stderr, "demospectrum: cannot write %s\n", error.c_str());
     return 1;
   }
   return 0;

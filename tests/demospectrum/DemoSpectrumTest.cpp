@@ -24,8 +24,8 @@ std::string Slurp(const std::filesystem::path& p) {
 }
 
 TEST(SpeWriterTest, NumberForms) {
-  EXPECT_EQ(demospec::NumberForm(3), " 3 ");
-  EXPECT_EQ(demospec::NumberForm(-12), "-12 ");
+  EXPECT_EQ(demospectrum::NumberForm(3), " 3 ");
+  EXPECT_EQ(demospectrum::NumberForm(-12), "-12 ");
   const struct {
     float v;
     const char* text;
@@ -40,13 +40,13 @@ TEST(SpeWriterTest, NumberForms) {
                 {1.2345678e7f, " 1.234568E+07"},
                 {812.06f, " 812.06"},
                 {100, " 100"}};
-  for (const auto& f : floats) EXPECT_EQ(demospec::ShortFloat(f.v), f.text) << f.v;
-  EXPECT_EQ(demospec::Columns({" 3 ", " 2048 ", " 0 "}),
+  for (const auto& f : floats) EXPECT_EQ(demospectrum::ShortFloat(f.v), f.text) << f.v;
+  EXPECT_EQ(demospectrum::Columns({" 3 ", " 2048 ", " 0 "}),
             " 3            " + std::string(" 2048         ") + " 0 ");
 }
 
 TEST(DemoSpectrumTest, PeaksSitAtTheirEnergies) {
-  const demospec::DemoSpectrum s = demospec::MakeDemoSpectrum(1);
+  const demospectrum::DemoSpectrum s = demospectrum::MakeDemoSpectrum(1);
   ASSERT_EQ(s.counts.size(), 8192u);
   for (double e : {59.54, 661.66, 1173.23, 1332.49, 1460.82}) {
     // The channel of the line and the largest expected value near it agree.
@@ -59,19 +59,19 @@ TEST(DemoSpectrumTest, PeaksSitAtTheirEnergies) {
     EXPECT_NEAR(best, c, 1) << e;
     EXPECT_GT(s.expected[best], 4 * s.expected[c + 30]) << "a peak above its surroundings: " << e;
   }
-  EXPECT_GT(demospec::Fwhm(1332.49), demospec::Fwhm(661.66));
+  EXPECT_GT(demospectrum::Fwhm(1332.49), demospectrum::Fwhm(661.66));
 }
 
 TEST(DemoSpecToolTest, CommittedDemoFileIsTheToolsOutput) {
-  const auto tool = vorn_test::binDir() / "demospec";
+  const auto tool = vorn_test::binDir() / "demospectrum";
   const auto out =
-      std::filesystem::temp_directory_path() / ("demospec-" + std::to_string(::getpid()) + ".spe");
+      std::filesystem::temp_directory_path() / ("demospectrum-" + std::to_string(::getpid()) + ".spe");
   ASSERT_EQ(std::system(("'" + tool.string() + "' '" + out.string() + "'").c_str()), 0);
   const std::string made = Slurp(out);
   std::filesystem::remove(out);
   const std::string committed = Slurp(vorn_test::sourceDir() / "data" / "demo.spe");
   EXPECT_EQ(made.size(), committed.size());
-  EXPECT_TRUE(made == committed) << "data/demo.spe differs from what demospec writes now";
+  EXPECT_TRUE(made == committed) << "data/demo.spe differs from what demospectrum writes now";
   EXPECT_EQ(made.find('\n'), made.find("\r\n") + 1) << "CR LF line ends";
 }
 

@@ -6,7 +6,7 @@
 
 #include "Poisson.h"
 
-namespace demospec {
+namespace demospectrum {
 
 namespace {
 
@@ -142,4 +142,4 @@ DemoSpectrum MakeDemoSpectrum(uint64_t seed) {
   return s;
 }
 
-}  // namespace demospec
+}  // namespace demospectrum

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-namespace demospec {
+namespace demospectrum {
 
 class Poisson {
  public:
@@ -18,4 +18,4 @@ class Poisson {
   std::mt19937_64 engine_;
 };
 
-}  // namespace demospec
+}  // namespace demospectrum

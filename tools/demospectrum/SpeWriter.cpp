@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace demospec {
+namespace demospectrum {
 
 std::string NumberForm(int64_t v) {
   return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " ";
@@ -118,4 +118,4 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
   return true;
 }
 
-}  // namespace demospec
+}  // namespace demospectrum

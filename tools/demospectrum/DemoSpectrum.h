@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace demospec {
+namespace demospectrum {
 
 struct Calibration {
   double a0, a1, a2;  // energy = (a2 * ch + a1) * ch + a0, keV
@@ -27,4 +27,4 @@ double Fwhm(double e);
 // Builds the expected spectrum and draws its counts with the given seed.
 DemoSpectrum MakeDemoSpectrum(uint64_t seed);
 
-}  // namespace demospec
+}  // namespace demospectrum

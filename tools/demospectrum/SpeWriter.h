@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace demospec {
+namespace demospectrum {
 
 struct SpeContents {
   std::string spectrumId;
@@ -38,4 +38,4 @@ std::string SpeText(const SpeContents& c);
 // Writes through a temporary file and a rename, so a failure leaves the old file whole.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
 
-}  // namespace demospec
+}  // namespace demospectrum
