@@ -5,7 +5,7 @@
 
 namespace vorn::forms {
 
-// Button sets and icons, with the values the design's style argument combines.
+// Button sets and icons, with the values a style argument combines.
 enum MsgStyle : int {
   vbOKOnly = 0,
   vbOKCancel = 1,

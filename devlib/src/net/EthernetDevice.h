@@ -52,7 +52,7 @@ class EthernetDevice final : public OVDevice {
   const sockaddr_in& Peer() const { return peer; }
 
  private:
-  // sock of the design lives in the channel.
+  // The socket lives in the channel.
   net::TcpChannel channel_;
   sockaddr_in peer{};
   proto::CommandProtocol protocol_{channel_};

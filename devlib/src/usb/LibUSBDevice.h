@@ -56,7 +56,7 @@ class LibUSBDevice final : public OVDevice {
   ResultCode DirectIO(char* data, int32_t length, int32_t write) override;
 
   bool IsOpen() const { return channel_.isOpen(); }
-  // outMaxPacket and inMaxPacket of the design: 64 until opened.
+  // outMaxPacket and inMaxPacket: 64 until opened.
   int32_t OutMaxPacket() const { return channel_.outMaxPacket(); }
   int32_t InMaxPacket() const { return channel_.inMaxPacket(); }
 
@@ -65,7 +65,7 @@ class LibUSBDevice final : public OVDevice {
   ResultCode openAt(const char* address);
 
   usb::UsbBus& bus_;
-  // usbHandle and the packet sizes of the design live in the channel.
+  // usbHandle and the packet sizes live in the channel.
   usb::UsbChannel channel_;
   proto::CommandProtocol protocol_{channel_};
   proto::CommandOperations ops_{*this, channel_, protocol_, proto::Transport::Usb};

@@ -70,7 +70,7 @@ class UsbChannel final : public proto::ByteChannel {
   int sendOut(const uint8_t* data, size_t n, size_t padTo);
 
   UsbBus& bus_;
-  Handle* handle_ = nullptr;  // usbHandle of the design: null means closed
+  Handle* handle_ = nullptr;  // usbHandle: null means closed
   int inMax_ = kDefaultPacketSize;
   int outMax_ = kDefaultPacketSize;
   int32_t timeoutMs_ = 0;

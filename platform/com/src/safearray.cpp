@@ -101,8 +101,8 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* bounds)
   psa->fFeatures = featuresFor(vt);
   psa->cbElements = size;
   psa->vt = vt;
-  // Dimensions are stored rightmost first in the original layout; here
-  // rgsabound[0] is the leftmost, the order the indices are given in.
+  // Here rgsabound[0] is the leftmost dimension, the order the indices are given in
+  // (the platform's own layout stores them rightmost first).
   for (UINT d = 0; d < cDims; ++d) psa->rgsabound[d] = bounds[d];
   if (count > 0) {
     psa->pvData = std::calloc(count, size);  // zero = empty texts, null references, VT_EMPTY

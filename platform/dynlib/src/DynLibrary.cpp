@@ -49,8 +49,8 @@ DynLibrary::DynLibrary(std::string fileName) : fileName_(std::move(fileName)) {}
 DynLibrary::DynLibrary(std::string fileName, std::filesystem::path folder)
     : fileName_(std::move(fileName)), folder_(std::move(folder)) {}
 
-// Never dlclose: callers may still hold function pointers, and the design keeps a library
-// loaded for the rest of the process.
+// Never dlclose: callers may still hold function pointers, and a library stays loaded for
+// the rest of the process.
 DynLibrary::~DynLibrary() = default;
 
 bool DynLibrary::isLoaded() const {
