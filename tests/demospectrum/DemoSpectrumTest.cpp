@@ -47,7 +47,7 @@ TEST(SpeWriterTest, NumberForms) {
 
 TEST(DemoSpectrumTest, PeaksSitAtTheirEnergies) {
   const demospectrum::DemoSpectrum s = demospectrum::MakeDemoSpectrum(1);
-  ASSERT_EQ(s.counts.size(), 8192u);
+  ASSERT_EQ(s.counts.size(), 4096u);
   for (double e : {59.54, 661.66, 1173.23, 1332.49, 1460.82}) {
     // The channel of the line and the largest expected value near it agree.
     const double ch = (-s.cal.a1 + std::sqrt(s.cal.a1 * s.cal.a1 - 4 * s.cal.a2 * (s.cal.a0 - e))) /
@@ -60,12 +60,19 @@ TEST(DemoSpectrumTest, PeaksSitAtTheirEnergies) {
     EXPECT_GT(s.expected[best], 4 * s.expected[c + 30]) << "a peak above its surroundings: " << e;
   }
   EXPECT_GT(demospectrum::Fwhm(1332.49), demospectrum::Fwhm(661.66));
+  // Scintillator lines, some 15 to 30 channels wide, yet 1173 and 1332 keV well apart.
+  for (double e : {661.66, 1173.23, 1332.49, 1460.82}) {
+    const double channels = demospectrum::Fwhm(e) / s.cal.a1;
+    EXPECT_GT(channels, 15) << e;
+    EXPECT_LT(channels, 32) << e;
+  }
+  EXPECT_GT((1332.49 - 1173.23) / demospectrum::Fwhm(1332.49), 5);
 }
 
 TEST(DemoSpecToolTest, CommittedDemoFileIsTheToolsOutput) {
   const auto tool = vorn_test::binDir() / "demospectrum";
-  const auto out =
-      std::filesystem::temp_directory_path() / ("demospectrum-" + std::to_string(::getpid()) + ".spe");
+  const auto out = std::filesystem::temp_directory_path() /
+                   ("demospectrum-" + std::to_string(::getpid()) + ".spe");
   ASSERT_EQ(std::system(("'" + tool.string() + "' '" + out.string() + "'").c_str()), 0);
   const std::string made = Slurp(out);
   std::filesystem::remove(out);

@@ -195,7 +195,7 @@ TEST_F(EndToEnd, SimulatorReplaysTheDemoFileScaledByTheTimeAcquired) {
   EXPECT_FALSE(a.identity[PAR_PRODUCTION_DATE].empty());
   EXPECT_EQ(a.status, ACQ_RUNNING);
 
-  ASSERT_EQ(a.channels, 8192);
+  ASSERT_EQ(a.channels, 4096);
   ASSERT_EQ(a.channels, demo.channels);
   ASSERT_GT(demo.realTime, 0.0f);
   // Whole seconds acquired: at least the one waited for.
@@ -256,15 +256,13 @@ TEST_F(EndToEnd, PeakSearchFindsTheLinesOfTheDemoSpectrum) {
   std::string failure;
   auto find1 = resolve<FindPeaksFn>("libpikora.so", "_FindPeaks1@28", failure);
   ASSERT_NE(find1, nullptr) << failure;
-  // As the peak search dialog calls it: a copy of the spectrum array, 41 positions, 40
-  // peaks at most, refined. The user's entries suit a second of germanium lines: the
-  // dialog's opening width of 25 channels is far wider than these lines, and its
-  // threshold of 7 wants more counts than one second brings.
-  constexpr int32_t kThreshold = 4, kWidth = 7;
+  // As the peak search dialog calls it with its opening settings: a copy of the spectrum
+  // array, 41 positions, 40 peaks at most, refined.
+  constexpr int32_t kThreshold = 7, kWidth = 25;
   const std::vector<int32_t> spectrum = spectrumArray(a);
   int32_t positions[41] = {};
   const int32_t n = find1(a.channels - 1, spectrum.data(), kThreshold, kWidth, positions, 40, 1);
-  ASSERT_GE(n, 3);
+  ASSERT_GE(n, 4);
   ASSERT_LE(n, 40);
   std::string listed;
   for (int32_t i = 0; i < n; ++i) {
@@ -273,7 +271,7 @@ TEST_F(EndToEnd, PeakSearchFindsTheLinesOfTheDemoSpectrum) {
     listed += " " + std::to_string(positions[i]);
   }
   const SpectrumCalibration cal = demoDocument().calibration;
-  for (double energy : {661.66, 1173.23, 1332.49}) {
+  for (double energy : {661.66, 1173.23, 1332.49, 1460.82}) {
     const double channel = channelOf(cal, energy);
     // Once within the refinement's reach: the dialog drops a channel listed twice.
     const auto near = std::count_if(
@@ -347,8 +345,9 @@ TEST_F(EndToEnd, PrintedPlotShowsTheSpectrumAndTheCsRoi) {
   EXPECT_EQ(roi->put_Label(Bstr("Cs-137").get()), S_OK);
   EXPECT_EQ(roi->put_Color(kRoi), S_OK);
   EXPECT_EQ(roi->put_Visible(VARIANT_TRUE), S_OK);
-  EXPECT_EQ(roi->put_FirstChannel(cs - 20), S_OK);
-  EXPECT_EQ(roi->put_LastChannel(cs + 20), S_OK);
+  // The line's full width at half maximum is some 20 channels: the ROI takes it whole.
+  EXPECT_EQ(roi->put_FirstChannel(cs - 25), S_OK);
+  EXPECT_EQ(roi->put_LastChannel(cs + 25), S_OK);
   Variant roiProperty;
   ASSERT_EQ(invoke(plot.get(), vistel4::DISPID_ROI, DISPATCH_PROPERTYGET, {}, &roiProperty), S_OK);
   ASSERT_EQ(roiProperty.vt, VT_DISPATCH);

@@ -7,12 +7,11 @@
 
 namespace {
 
-constexpr uint64_t kSeed = 20260714;
-
 demospectrum::SpeContents DemoContents() {
-  const demospectrum::DemoSpectrum s = demospectrum::MakeDemoSpectrum(kSeed);
+  const demospectrum::DemoSpectrum s = demospectrum::MakeDemoSpectrum(demospectrum::kDemoSeed);
   demospectrum::SpeContents c;
-  c.spectrumId = "Demo spectrum: Am-241, Cs-137, Co-60 and K-40 on a germanium detector";
+  c.spectrumId =
+      "Demo spectrum: Am-241, Cs-137, Co-60 and K-40 on a 38 x 38 mm LaBr3(Ce) scintillator";
   c.date = "07-14-2026  09:30:00";
   c.liveTime = static_cast<float>(s.liveTime);
   c.realTime = static_cast<float>(s.realTime);
@@ -22,15 +21,15 @@ demospectrum::SpeContents DemoContents() {
   c.presetTime = static_cast<float>(s.liveTime);
   c.countsUpper = s.channels - 1;
   c.pha = true;
-  c.highVoltage = 3000;
-  c.coarseGain = 4;
+  c.highVoltage = 850;
+  c.coarseGain = 2;
   c.fineGain = 2048;
   c.digitalGain = 1;
-  c.threshold = 20;
-  c.lld = 20;
+  c.threshold = s.lowerLevel;
+  c.lld = s.lowerLevel;
   c.uld = s.channels - 1;
-  c.riseTime = 48;
-  c.flatTop = 8;
+  c.riseTime = 20;
+  c.flatTop = 4;
   c.poleZero = 3200;
   c.blr = 1;
   c.pur = 1;
