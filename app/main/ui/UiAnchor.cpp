@@ -1,0 +1,1 @@
+// Anchors the windows' library while its folders fill.

@@ -1,0 +1,1 @@
+// Anchors the settings library while it fills.
