@@ -1,9 +1,16 @@
 #include "QtForms.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 
+#include "Dialogs.h"
 #include "MsgBox.h"
 #include "PumpEvents.h"
 
@@ -74,11 +81,119 @@ class QtMsgBox : public IMsgBoxService {
   }
 };
 
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QColor FromOle(int32_t c) {
+  if (c < 0) return QColor(0, 0, 0);  // a system colour: no fixed value to start from
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+int32_t ToOle(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+
+class QtDialogs : public IDialogService {
+ public:
+  FileDialogResult ShowFileDialog(const FileDialogRequest& r) override {
+    QFileDialog dlg(QApplication::activeWindow(), Q(r.title));
+    dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(r.save ? QFileDialog::AnyFile
+                           : (r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    if (r.save && !r.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!r.defaultExt.empty()) dlg.setDefaultSuffix(Q(r.defaultExt));
+    QStringList filters = QtFileFilters(r.filter);
+    if (!filters.isEmpty()) {
+      dlg.setNameFilters(filters);
+      int i = r.filterIndex - 1;
+      if (i >= 0 && i < filters.size()) dlg.selectNameFilter(filters[i]);
+    }
+    if (!r.initialDir.empty()) dlg.setDirectory(Q(r.initialDir));
+    if (!r.fileName.empty()) dlg.selectFile(Q(r.fileName));
+    FileDialogResult out;
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return out;
+    out.accepted = true;
+    out.path = QFileInfo(dlg.selectedFiles().first()).absoluteFilePath().toStdString();
+    int chosen = filters.indexOf(dlg.selectedNameFilter());
+    out.filterIndex = chosen >= 0 ? chosen + 1 : 1;
+    return out;
+  }
+
+  bool ChooseColor(int32_t& oleColor) override {
+    QColor c = QColorDialog::getColor(FromOle(oleColor), QApplication::activeWindow());
+    if (!c.isValid()) return false;
+    oleColor = ToOle(c);
+    return true;
+  }
+
+  bool ChooseFont(FontChoice& font) override {
+    QFont initial(Q(font.name));
+    if (font.size > 0) initial.setPointSizeF(font.size);
+    initial.setBold(font.bold);
+    initial.setItalic(font.italic);
+    initial.setUnderline(font.underline);
+    initial.setStrikeOut(font.strikeout);
+    bool ok = false;
+    QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+    if (!ok) return false;
+    font.name = f.family().toStdString();
+    font.size = static_cast<float>(f.pointSizeF());
+    font.bold = f.bold();
+    font.italic = f.italic();
+    font.underline = f.underline();
+    font.strikeout = f.strikeOut();
+    return true;
+  }
+
+  bool BrowseForFolder(const std::string& title, std::string& folder) override {
+    QString d = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title), Q(folder));
+    if (d.isEmpty()) return false;
+    folder = QDir::toNativeSeparators(d).toStdString();
+    return true;
+  }
+
+  void Beep() override { QApplication::beep(); }
+
+  bool StartProgram(const ProgramStart& s, std::string& error) override {
+    if (!s.workingDir.empty() && !QFileInfo(Q(s.workingDir)).isDir()) {
+      error = "The folder \"" + s.workingDir + "\" does not exist.";
+      return false;
+    }
+    QProcess p;
+    p.setProgram(Q(s.program));
+    QStringList args;
+    for (const std::string& a : s.arguments) args << Q(a);
+    p.setArguments(args);
+    if (!s.workingDir.empty()) p.setWorkingDirectory(Q(s.workingDir));
+    p.setStandardInputFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (p.startDetached(&pid)) return true;
+    error = p.errorString().toStdString();
+    if (error.empty() || error == "Unknown error") error = "The program could not be started.";
+    return false;
+  }
+};
+
 }  // namespace
+
+QStringList QtFileFilters(const std::string& filter) {
+  QStringList parts = Q(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i].trimmed();
+    QString patterns = parts[i + 1].trimmed();
+    if (patterns.isEmpty()) continue;
+    // The patterns decide what is listed: a description's own "(...)" is replaced by them.
+    int open = desc.lastIndexOf('(');
+    if (open > 0 && desc.endsWith(')')) desc = desc.left(open).trimmed();
+    patterns.replace(';', ' ');
+    out << (desc.isEmpty() ? patterns : desc + " (" + patterns + ")");
+  }
+  return out;
+}
 
 void InstallQtForms() {
   static QtMsgBox service;
+  static QtDialogs dialogs;
   SetMsgBoxService(&service);
+  SetDialogService(&dialogs);
   setPumpEventsHook([] { QCoreApplication::processEvents(); });
 }
 
