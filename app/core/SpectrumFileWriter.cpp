@@ -117,14 +117,15 @@ std::string SpectrumFile::fullText(const SpectrumDocument& doc) {
   }
   put(out, "$DATA:");
   put(out, columns({szNumberForm(int32_t{0}), szNumberForm(channels - 1)}));
-  // Eight counts per line; the last line is filled from the elements after the last
-  // channel, and with 0 beyond the end of the array.
+  // Eight counts per line; the last line is filled up with 0, never with what the array
+  // holds after the last channel (counts of an earlier, longer spectrum).
   for (int32_t i = 0; i < channels; i += 8) {
     char line[8 * 16 + 2];
     char* p = line;
     for (int32_t k = 0; k < 8; ++k) {
-      size_t idx = static_cast<size_t>(i + k);
-      int32_t v = idx < doc.counts.size() ? doc.counts[idx] : 0;
+      const int32_t ch = i + k;
+      const size_t idx = static_cast<size_t>(ch);
+      int32_t v = ch < channels && idx < doc.counts.size() ? doc.counts[idx] : 0;
       char* start = p;
       if (v >= 0) *p++ = ' ';
       p = std::to_chars(p, line + sizeof line, v).ptr;

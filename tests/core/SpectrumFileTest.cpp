@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <sstream>
@@ -115,21 +116,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullRoundTrip,
                                            RoundTrip{"OneChannel", 1, 0, false, 1.0f}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(SpectrumFileTest, LastDataLineTakesTheFollowingElements) {
-  SpectrumDocument d = goldenDocument();
-  d.channels = 1020;
-  for (int i = 1016; i < 1024; ++i) d.counts[static_cast<size_t>(i)] = 7000 + i;
+// The data block of a spectrum that replaced a longer one: the array still holds the
+// earlier counts after the last channel, and none of them may reach the file.
+struct DataBlockCase {
+  const char* name;
+  int32_t channels;
+  const char* lastLine;
+};
+
+class SpectrumFileDataBlock : public ::testing::TestWithParam<DataBlockCase> {};
+
+TEST_P(SpectrumFileDataBlock, LastLineFilledWithZeroPastTheLastChannel) {
+  const auto& c = GetParam();
+  SpectrumDocument d;
+  for (size_t i = 0; i < d.counts.size(); ++i) d.counts[i] = static_cast<int32_t>(i + 1);
+  d.channels = c.channels;
   std::string text = SpectrumFile::fullText(d);
-  std::string lastLine = text.substr(text.rfind("\r\n", text.size() - 3) + 2);
-  EXPECT_EQ(lastLine.substr(0, 6), " 8016 ");
-  EXPECT_NE(lastLine.find(" 8023 \r\n"), std::string::npos);
-  d.channels = 16385;  // beyond the array the line is filled with 0
-  d.counts[16384] = 5;
-  text = SpectrumFile::fullText(d);
-  std::string zeros;
-  for (int k = 1; k < 8; ++k) zeros += std::string(11, ' ') + " 0 ";
-  EXPECT_EQ(text.substr(text.size() - (3 + zeros.size() + 2)), " 5 " + zeros + "\r\n");
+
+  std::string expected = "$DATA:\r\n";
+  char cell[32];
+  std::snprintf(cell, sizeof cell, " %-13d %d \r\n", 0, c.channels - 1);
+  expected += cell;
+  for (int32_t row = 0; row < c.channels; row += 8) {
+    for (int32_t k = 0; k < 8; ++k) {
+      int32_t ch = row + k;
+      std::snprintf(cell, sizeof cell, k < 7 ? " %-13d" : " %d ", ch < c.channels ? ch + 1 : 0);
+      expected += cell;
+    }
+    expected += "\r\n";
+  }
+  ASSERT_NE(text.find("$DATA:\r\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.find("$DATA:\r\n")), expected);
+  EXPECT_EQ(text.substr(text.rfind("\r\n", text.size() - 3) + 2), c.lastLine);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpectrumFileDataBlock,
+    ::testing::Values(
+        DataBlockCase{"After16384Channels1001", 1001,
+                      " 1001          0             0             0             0             0   "
+                      "          0             0 \r\n"},
+        DataBlockCase{"Channels1020", 1020,
+                      " 1017          1018          1019          1020          0             0   "
+                      "          0             0 \r\n"},
+        DataBlockCase{"MultipleOfEight", 1024,
+                      " 1017          1018          1019          1020          1021          1022"
+                      "          1023          1024 \r\n"},
+        DataBlockCase{"WholeArray16385", 16385,
+                      " 16385         0             0             0             0             0   "
+                      "          0             0 \r\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct ReadCase {
   const char* name;
