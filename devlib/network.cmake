@@ -2,7 +2,7 @@
 target_sources(ravlink_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/proto/Wire.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/proto/CommandProtocol.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/proto/CommandOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/proto/CommandDevice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/net/Socket.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/net/Ipv4.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/net/Discovery.cpp

@@ -23,7 +23,7 @@ vorn_add_fuzz(devlib_usb_answer_fuzz RUNS 10000
   SOURCES usb/UsbAnswerFuzz.cpp usb/FakeUsbBus.cpp net/AnalyserModel.cpp
     ${_devlib_src}/OVDevice.cpp ${_devlib_src}/DeviceList.cpp
     ${_devlib_src}/proto/Wire.cpp ${_devlib_src}/proto/CommandProtocol.cpp
-    ${_devlib_src}/proto/CommandOperations.cpp
+    ${_devlib_src}/proto/CommandDevice.cpp
     ${_devlib_src}/usb/UsbBus.cpp ${_devlib_src}/usb/LibUsbBus.cpp
     ${_devlib_src}/usb/UsbIdentity.cpp ${_devlib_src}/usb/UsbChannel.cpp
     ${_devlib_src}/usb/LibUSBDevice.cpp ${_devlib_src}/usb/UsbSearch.cpp

@@ -5,13 +5,15 @@
 
 namespace ravlink {
 
-using proto::Command;
+EthernetDevice::EthernetDevice() : CommandDevice(std::make_unique<net::TcpChannel>()) {
+  timeoutMs = kDefaultTimeoutMs;
+}
 
-EthernetDevice::~EthernetDevice() { channel_.close(); }
+EthernetDevice::~EthernetDevice() = default;
 
 ResultCode EthernetDevice::Open(const char* address, int32_t newTimeoutMs) {
   net::closeDiscoverySocket();
-  if (channel_.isOpen()) return ERR_ALREADY_OPEN;
+  if (IsOpen()) return ERR_ALREADY_OPEN;
   // A negative time-out would expire every exchange at once; it keeps the current one.
   if (newTimeoutMs > 0) timeoutMs = newTimeoutMs;
   const auto addr = net::parseAddress(address);
@@ -19,74 +21,18 @@ ResultCode EthernetDevice::Open(const char* address, int32_t newTimeoutMs) {
   peer = *addr;
   net::Fd fd = net::connectTcp(peer, timeoutMs);
   if (!fd.valid()) return ERR_CONNECTION_FAILED;
-  channel_.attach(std::move(fd), timeoutMs);
+  tcp().attach(std::move(fd), timeoutMs);
 
   ReadVersion();
   ReadTimebase();
   // An analyser that never answered (or whose answers broke off) has no usable channel: a
   // failed exchange has closed it. A malformed but complete answer leaves it open.
-  if (!channel_.isOpen()) return ERR_CONNECTION_FAILED;
+  if (!IsOpen()) return ERR_CONNECTION_FAILED;
   return ERR_NONE;
-}
-
-ResultCode EthernetDevice::Close() {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  channel_.close();
-  return ERR_NONE;
-}
-
-ResultCode EthernetDevice::GetParam(int32_t id, void* buffer, int32_t size) {
-  return ops_.getParam(id, buffer, size);
-}
-
-ResultCode EthernetDevice::SetParam(int32_t id, const void* value, int32_t size) {
-  return ops_.setParam(id, value, size);
-}
-
-ResultCode EthernetDevice::StartAcquisition() { return ops_.simple(Command::StartAcquisition); }
-ResultCode EthernetDevice::StopAcquisition() { return ops_.simple(Command::StopAcquisition); }
-ResultCode EthernetDevice::ClearMemory() { return ops_.simple(Command::ClearMemory); }
-ResultCode EthernetDevice::ClearTime() { return ops_.simple(Command::ClearTime); }
-ResultCode EthernetDevice::ClearAll() { return ops_.simple(Command::ClearAll); }
-ResultCode EthernetDevice::ArmScope() { return ops_.simple(Command::ArmScope); }
-ResultCode EthernetDevice::SaveSettings() { return ops_.simple(Command::SaveSettings); }
-ResultCode EthernetDevice::RestoreDefaults() { return ops_.simple(Command::RestoreDefaults); }
-ResultCode EthernetDevice::SaveDefaults() { return ops_.simple(Command::SaveDefaults); }
-
-ResultCode EthernetDevice::SetTestMode(int32_t mode, int32_t value) {
-  return ops_.setTestMode(mode, value);
-}
-
-ResultCode EthernetDevice::GetAcquisitionStatus(int32_t* status) {
-  return ops_.statusWord(Command::GetAcquisitionStatus, status);
-}
-
-ResultCode EthernetDevice::GetScopeStatus(int32_t* status) {
-  return ops_.statusWord(Command::GetScopeStatus, status);
-}
-
-ResultCode EthernetDevice::ReservedOperation(void*) { return ops_.reserved(); }
-
-ResultCode EthernetDevice::ReadSpectrum(uint32_t* counts, int32_t* channels, float* realTime,
-                                        float* liveTime) {
-  return ops_.readSpectrum(counts, channels, realTime, liveTime);
-}
-
-ResultCode EthernetDevice::ReadListEvents(uint32_t* events, uint32_t maxEvents, uint32_t* count,
-                                          int32_t* extra) {
-  return ops_.readListEvents(events, maxEvents, count, extra);
-}
-
-ResultCode EthernetDevice::ReadScope(int16_t* samples) {
-  return ops_.readScope(samples, nullptr, nullptr);
-}
-
-ResultCode EthernetDevice::ReadScopeEx(int16_t* trace1, int16_t* trace2, int16_t* trace3) {
-  return ops_.readScope(trace1, trace2, trace3);
 }
 
 ResultCode EthernetDevice::DirectIO(char* data, int32_t length, int32_t write) {
-  return protocol_.directIO(data, length, write != 0);
+  return protocol().directIO(data, length, write != 0);
 }
 
 ResultCode FindEthernetDevices(DeviceList& list, int32_t timeoutMs, bool closeAfter) {

@@ -7,16 +7,15 @@
 #include "DeviceList.h"
 #include "OVDevice.h"
 #include "net/TcpChannel.h"
-#include "proto/CommandOperations.h"
-#include "proto/CommandProtocol.h"
+#include "proto/CommandDevice.h"
 
 namespace ravlink {
 
-class EthernetDevice final : public OVDevice {
+class EthernetDevice final : public CommandDevice {
  public:
   static constexpr int32_t kDefaultTimeoutMs = 10000;
 
-  EthernetDevice() { timeoutMs = kDefaultTimeoutMs; }
+  EthernetDevice();
   ~EthernetDevice() override;
 
   DeviceType GetDeviceType() const override { return DEV_ETHERNET; }
@@ -24,39 +23,15 @@ class EthernetDevice final : public OVDevice {
   // ERR_ALREADY_OPEN; ERR_CONNECTION_FAILED for a bad address, a refused or timed-out
   // connection, or an analyser that does not answer the first exchanges.
   ResultCode Open(const char* address, int32_t timeoutMs) override;
-  ResultCode Close() override;
-  ResultCode GetParam(int32_t id, void* buffer, int32_t size) override;
-  ResultCode SetParam(int32_t id, const void* value, int32_t size) override;
-  ResultCode StartAcquisition() override;
-  ResultCode StopAcquisition() override;
-  ResultCode GetAcquisitionStatus(int32_t* status) override;
-  ResultCode ClearMemory() override;
-  ResultCode ClearTime() override;
-  ResultCode ClearAll() override;
-  ResultCode SetTestMode(int32_t mode, int32_t value) override;
-  ResultCode ArmScope() override;
-  ResultCode GetScopeStatus(int32_t* status) override;
-  ResultCode ReservedOperation(void* unused) override;
-  ResultCode ReadSpectrum(uint32_t* counts, int32_t* channels, float* realTime,
-                          float* liveTime) override;
-  ResultCode ReadListEvents(uint32_t* events, uint32_t maxEvents, uint32_t* count,
-                            int32_t* extra) override;
-  ResultCode ReadScope(int16_t* samples) override;
-  ResultCode ReadScopeEx(int16_t* trace1, int16_t* trace2, int16_t* trace3) override;
-  ResultCode SaveSettings() override;
-  ResultCode RestoreDefaults() override;
-  ResultCode SaveDefaults() override;
+  // Raw bytes without framing: all length bytes out, or exactly length bytes in.
   ResultCode DirectIO(char* data, int32_t length, int32_t write) override;
 
-  bool IsOpen() const { return channel_.isOpen(); }
   const sockaddr_in& Peer() const { return peer; }
 
  private:
-  // The socket lives in the channel.
-  net::TcpChannel channel_;
+  net::TcpChannel& tcp() { return static_cast<net::TcpChannel&>(channel()); }
+
   sockaddr_in peer{};
-  proto::CommandProtocol protocol_{channel_};
-  proto::CommandOperations ops_{*this, channel_, protocol_, proto::Transport::Network};
 };
 
 // The network search: adds every analyser that answers to the discovery list. A listed

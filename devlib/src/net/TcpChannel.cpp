@@ -4,7 +4,7 @@
 
 namespace ravlink::net {
 
-int32_t TcpChannel::send(const uint8_t* data, size_t n) {
+int32_t TcpChannel::send(const uint8_t* data, size_t n, proto::SendShape) {
   return sendAll(fd_.get(), data, n, deadline_) ? ERR_NONE : ERR_SEND_FAILED;
 }
 

@@ -24,10 +24,10 @@ int32_t CommandProtocol::fail(int32_t code) {
   return code;
 }
 
-int32_t CommandProtocol::begin(const Request& r) {
+int32_t CommandProtocol::begin(const Request& r, SendShape shape) {
   if (!ch_.isOpen()) return ERR_NOT_OPEN;
   ch_.beginExchange();
-  if (ch_.send(r.data(), r.size) != ERR_NONE) return fail(ERR_SEND_FAILED);
+  if (ch_.send(r.data(), r.size, shape) != ERR_NONE) return fail(ERR_SEND_FAILED);
   return ERR_NONE;
 }
 
@@ -85,9 +85,12 @@ int32_t CommandProtocol::getParam(uint8_t id, ParamKind k, void* buffer, int32_t
 
   uint8_t len[2];
   if (int32_t rc = receive(len, 2); rc != ERR_NONE) return rc;
+  const TransportRules& rules = ch_.rules();
   size_t n = getU16(len);
-  if (ch_.strictValueLength() && n > kMaxValueLength) return fail(ERR_INVALID_RESPONSE);
-  n = ch_.valueLength(n);
+  if (!rules.packetAnswers && n > kMaxValueLength) return fail(ERR_INVALID_RESPONSE);
+  // A value announced longer than its packet is cut to the packet.
+  const bool cut = rules.packetAnswers && n > ch_.pending();
+  if (cut) n = ch_.pending();
   scratch_.resize(n + 1);
   if (int32_t rc = receive(scratch_.data(), n); rc != ERR_NONE) return rc;
   scratch_[n] = 0;
@@ -104,10 +107,11 @@ int32_t CommandProtocol::getParam(uint8_t id, ParamKind k, void* buffer, int32_t
     return ERR_NONE;
   }
 
-  if (ch_.strictValueLength() && isFourByteNumber(k) && n != 4) return ERR_INVALID_PARAMETER;
-  // A numeric answer shorter than its number holds nothing trustworthy.
+  if (!rules.packetAnswers && isFourByteNumber(k) && n != 4) return ERR_INVALID_PARAMETER;
+  // A numeric answer shorter than its number holds nothing trustworthy; when the packet
+  // could not hold the bytes its length announced, the packet is what came short.
   const size_t need = interfaceWidth(k);
-  if (n < need) return ERR_INVALID_RESPONSE;
+  if (n < need) return cut ? ERR_RECEIVE_FAILED : ERR_INVALID_RESPONSE;
 
   if (k == ParamKind::Int16) {
     const auto v = static_cast<int16_t>(getU16(p));
@@ -147,7 +151,9 @@ int32_t CommandProtocol::setParam(uint8_t id, ParamKind k, const void* value, in
   } else {
     return ERR_INVALID_PARAMETER;
   }
-  if (int32_t rc = begin(setParamRequest(id, wire, n)); rc != ERR_NONE) return rc;
+  const SendShape shape =
+      ch_.rules().wholePacketParamWrites ? SendShape::WholePackets : SendShape::AsIs;
+  if (int32_t rc = begin(setParamRequest(id, wire, n), shape); rc != ERR_NONE) return rc;
   uint8_t a[kStatusAnswerSize];
   if (int32_t rc = receive(a, sizeof a); rc != ERR_NONE) return rc;
   return a[2] == 0 ? ERR_NONE : ERR_MCA_FAILURE;
@@ -160,7 +166,7 @@ int32_t CommandProtocol::readSpectrum(const SpectrumOut& out) {
   const SpectrumHeader sh = decodeSpectrumHeader(h);
   if (sh.length != kSpectrumHeaderSize - 2) return fail(ERR_RECEIVE_FAILED);
   if (sh.count > kMaxChannels) {
-    if (ch_.pullsBlockData()) return ERR_RECEIVE_FAILED;
+    if (ch_.rules().packetAnswers) return ERR_RECEIVE_FAILED;
     // Read past the block so the next exchange starts in step, then refuse it.
     if (int32_t rc = skipData(uint64_t{sh.count} * 4); rc != ERR_NONE) return rc;
     ch_.endBlock();
@@ -194,7 +200,7 @@ int32_t CommandProtocol::readListEvents(uint32_t* events, uint32_t maxEvents, ui
   if (lh.count < 0) return fail(ERR_RECEIVE_FAILED);
   const auto n = static_cast<uint32_t>(lh.count);
   if (n > maxEvents) {
-    if (ch_.pullsBlockData()) return ERR_RECEIVE_FAILED;
+    if (ch_.rules().packetAnswers) return ERR_RECEIVE_FAILED;
     if (int32_t rc = skipData(uint64_t{n} * 4); rc != ERR_NONE) return rc;
     ch_.endBlock();
     return ERR_RECEIVE_FAILED;
@@ -214,6 +220,8 @@ int32_t CommandProtocol::readListEvents(uint32_t* events, uint32_t maxEvents, ui
 }
 
 int32_t CommandProtocol::readScope(int16_t* trace1, int16_t* trace2, int16_t* trace3) {
+  if (!ch_.isOpen()) return ERR_NOT_OPEN;
+  if (trace1 == nullptr && ch_.rules().traceNeedsArray) return ERR_INVALID_ARGUMENT;
   if (int32_t rc = begin(simpleRequest(Command::ReadScope)); rc != ERR_NONE) return rc;
   uint8_t h[kScopeHeaderSize];
   if (int32_t rc = receive(h, sizeof h); rc != ERR_NONE) return rc;

@@ -28,8 +28,9 @@ class CommandProtocol {
   // GetParam of an id whose kind the caller has checked. Texts are copied up to their first
   // NUL, cut to size-1 bytes and NUL-terminated; numbers are written at the kind's width in
   // host order, Time and HighVoltage as the raw uint32 device value.
-  // Also ERR_INVALID_PARAMETER (0xF2, or a 4-byte number not 4 bytes long on the network),
-  // ERR_INVALID_RESPONSE (payload above 20480 bytes, or shorter than the number it carries).
+  // Also ERR_INVALID_PARAMETER (0xF2, or a 4-byte number not 4 bytes long on a stream),
+  // ERR_INVALID_RESPONSE (payload above 20480 bytes on a stream, or shorter than the number
+  // it carries), ERR_RECEIVE_FAILED (a packet too short for the number its length announced).
   int32_t getParam(uint8_t id, ParamKind k, void* buffer, int32_t size);
 
   // SetParam with the value in wire form: texts size bytes (the caller has cut them),
@@ -53,7 +54,8 @@ class CommandProtocol {
   // a count above maxEvents is read past and refused (ERR_RECEIVE_FAILED).
   int32_t readListEvents(uint32_t* events, uint32_t maxEvents, uint32_t* count, int32_t* extra);
 
-  // Scope block. Packed samples fill trace1..3 (each may be null); plain samples fill trace1.
+  // Scope block. Packed samples fill trace1..3 (each may be null, unless the transport's
+  // rules want trace1: ERR_INVALID_ARGUMENT before sending); plain samples fill trace1.
   // At most kMaxTraceSamples go into each array; further samples are read and dropped.
   int32_t readScope(int16_t* trace1, int16_t* trace2, int16_t* trace3);
 
@@ -61,7 +63,7 @@ class CommandProtocol {
   int32_t directIO(char* data, int32_t length, bool write);
 
  private:
-  int32_t begin(const Request& r);
+  int32_t begin(const Request& r, SendShape shape = SendShape::AsIs);
   int32_t fail(int32_t code);  // abandons the channel
   int32_t receive(uint8_t* p, size_t n);
   int32_t receiveData(uint8_t* p, size_t n);

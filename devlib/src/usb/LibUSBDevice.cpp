@@ -4,10 +4,6 @@
 
 namespace ravlink {
 
-using proto::Command;
-using proto::ParamKind;
-using proto::Transport;
-
 namespace {
 
 constexpr int kConfiguration = 1;
@@ -18,8 +14,15 @@ bool UsablePacketSize(int n) { return n > 0 && n <= usb::kLargestPacketSize; }
 
 }  // namespace
 
+LibUSBDevice::LibUSBDevice(usb::UsbBus& bus)
+    : CommandDevice(std::make_unique<usb::UsbChannel>(bus)), bus_(bus) {
+  timeoutMs = kDefaultTimeoutMs;
+}
+
+LibUSBDevice::~LibUSBDevice() = default;
+
 ResultCode LibUSBDevice::Open(const char* address, int32_t newTimeoutMs) {
-  if (channel_.isOpen()) return ERR_ALREADY_OPEN;
+  if (IsOpen()) return ERR_ALREADY_OPEN;
   if (bus_.init() != 0) return ERR_CONNECTION_FAILED;
   // 0 keeps the time-out; a negative one would mean "wait for ever" to the USB library.
   if (newTimeoutMs > 0) timeoutMs = newTimeoutMs;
@@ -31,7 +34,7 @@ ResultCode LibUSBDevice::Open(const char* address, int32_t newTimeoutMs) {
   ReadVersion();
   ReadTimebase();
   // An analyser whose first exchanges broke off has been closed by them (library left).
-  return channel_.isOpen() ? ERR_NONE : ERR_CONNECTION_FAILED;
+  return IsOpen() ? ERR_NONE : ERR_CONNECTION_FAILED;
 }
 
 ResultCode LibUSBDevice::openAt(const char* address) {
@@ -72,81 +75,16 @@ ResultCode LibUSBDevice::openAt(const char* address) {
     return ERR_CONNECTION_FAILED;
   }
   bus_.controlTransfer(handle, kVendorRequestType, kVendorRequest, 0, 0, nullptr, 0, timeoutMs);
-  channel_.attach(handle, inMax, outMax, timeoutMs);
+  usb().attach(handle, inMax, outMax, timeoutMs);
   return ERR_NONE;
-}
-
-ResultCode LibUSBDevice::Close() {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  channel_.close();
-  return ERR_NONE;
-}
-
-ResultCode LibUSBDevice::GetParam(int32_t id, void* buffer, int32_t size) {
-  const ResultCode rc = ops_.getParam(id, buffer, size);
-  // A number whose bytes the packet does not hold is a short packet, not a short value.
-  if (rc == ERR_INVALID_RESPONSE && proto::paramKind(id, Transport::Usb) != ParamKind::Text &&
-      channel_.valueWasCut())
-    return ERR_RECEIVE_FAILED;
-  return rc;
-}
-
-ResultCode LibUSBDevice::SetParam(int32_t id, const void* value, int32_t size) {
-  return ops_.setParam(id, value, size);
-}
-
-ResultCode LibUSBDevice::StartAcquisition() { return ops_.simple(Command::StartAcquisition); }
-ResultCode LibUSBDevice::StopAcquisition() { return ops_.simple(Command::StopAcquisition); }
-ResultCode LibUSBDevice::ClearMemory() { return ops_.simple(Command::ClearMemory); }
-ResultCode LibUSBDevice::ClearTime() { return ops_.simple(Command::ClearTime); }
-ResultCode LibUSBDevice::ClearAll() { return ops_.simple(Command::ClearAll); }
-ResultCode LibUSBDevice::ArmScope() { return ops_.simple(Command::ArmScope); }
-ResultCode LibUSBDevice::SaveSettings() { return ops_.simple(Command::SaveSettings); }
-ResultCode LibUSBDevice::RestoreDefaults() { return ops_.simple(Command::RestoreDefaults); }
-ResultCode LibUSBDevice::SaveDefaults() { return ops_.simple(Command::SaveDefaults); }
-
-ResultCode LibUSBDevice::SetTestMode(int32_t mode, int32_t value) {
-  return ops_.setTestMode(mode, value);
-}
-
-ResultCode LibUSBDevice::GetAcquisitionStatus(int32_t* status) {
-  return ops_.statusWord(Command::GetAcquisitionStatus, status);
-}
-
-ResultCode LibUSBDevice::GetScopeStatus(int32_t* status) {
-  return ops_.statusWord(Command::GetScopeStatus, status);
-}
-
-ResultCode LibUSBDevice::ReservedOperation(void*) { return ops_.reserved(); }
-
-ResultCode LibUSBDevice::ReadSpectrum(uint32_t* counts, int32_t* channels, float* realTime,
-                                      float* liveTime) {
-  return ops_.readSpectrum(counts, channels, realTime, liveTime);
-}
-
-ResultCode LibUSBDevice::ReadListEvents(uint32_t* events, uint32_t maxEvents, uint32_t* count,
-                                        int32_t* extra) {
-  return ops_.readListEvents(events, maxEvents, count, extra);
-}
-
-ResultCode LibUSBDevice::ReadScope(int16_t* samples) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  if (samples == nullptr) return ERR_INVALID_ARGUMENT;
-  return ops_.readScope(samples, nullptr, nullptr);
-}
-
-ResultCode LibUSBDevice::ReadScopeEx(int16_t* trace1, int16_t* trace2, int16_t* trace3) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
-  if (trace1 == nullptr) return ERR_INVALID_ARGUMENT;
-  return ops_.readScope(trace1, trace2, trace3);
 }
 
 ResultCode LibUSBDevice::DirectIO(char* data, int32_t length, int32_t write) {
-  if (!channel_.isOpen()) return ERR_NOT_OPEN;
+  if (!IsOpen()) return ERR_NOT_OPEN;
   if (length < 0 || (data == nullptr && length > 0)) return ERR_INVALID_ARGUMENT;
   auto* p = reinterpret_cast<uint8_t*>(data);
   const auto n = static_cast<size_t>(length);
-  return write ? channel_.writeRaw(p, n) : channel_.readRaw(p, n);
+  return write ? usb().writeRaw(p, n) : usb().readRaw(p, n);
 }
 
 }  // namespace ravlink

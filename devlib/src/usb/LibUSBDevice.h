@@ -6,69 +6,40 @@
 // read as the answer to the next request.
 #include "DeviceList.h"
 #include "OVDevice.h"
-#include "proto/CommandOperations.h"
-#include "proto/CommandProtocol.h"
+#include "proto/CommandDevice.h"
 #include "usb/UsbBus.h"
 #include "usb/UsbChannel.h"
 
 namespace ravlink {
 
-class LibUSBDevice final : public OVDevice {
+class LibUSBDevice final : public CommandDevice {
  public:
   static constexpr int32_t kDefaultTimeoutMs = 2000;
 
-  explicit LibUSBDevice(usb::UsbBus& bus = usb::TheUsbBus()) : bus_(bus), channel_(bus) {
-    timeoutMs = kDefaultTimeoutMs;
-  }
-  ~LibUSBDevice() override = default;  // the channel releases, closes and leaves the library
+  explicit LibUSBDevice(usb::UsbBus& bus = usb::TheUsbBus());
+  ~LibUSBDevice() override;  // the channel releases, closes and leaves the library
 
   DeviceType GetDeviceType() const override { return DEV_USB; }
   // address "usb-" + port path. ERR_ALREADY_OPEN; ERR_CONNECTION_FAILED when the library
   // cannot start, no analyser sits at that address, it cannot be opened, configured or
   // claimed, reports unusable packet sizes, or does not answer the first exchanges.
   ResultCode Open(const char* address, int32_t timeoutMs) override;
-  ResultCode Close() override;
-  ResultCode GetParam(int32_t id, void* buffer, int32_t size) override;
-  ResultCode SetParam(int32_t id, const void* value, int32_t size) override;
-  ResultCode StartAcquisition() override;
-  ResultCode StopAcquisition() override;
-  ResultCode GetAcquisitionStatus(int32_t* status) override;
-  ResultCode ClearMemory() override;
-  ResultCode ClearTime() override;
-  ResultCode ClearAll() override;
-  ResultCode SetTestMode(int32_t mode, int32_t value) override;
-  ResultCode ArmScope() override;
-  ResultCode GetScopeStatus(int32_t* status) override;
-  ResultCode ReservedOperation(void* unused) override;
-  ResultCode ReadSpectrum(uint32_t* counts, int32_t* channels, float* realTime,
-                          float* liveTime) override;
-  ResultCode ReadListEvents(uint32_t* events, uint32_t maxEvents, uint32_t* count,
-                            int32_t* extra) override;
-  // Both need trace1 (ERR_INVALID_ARGUMENT before anything is sent); at most 1025 samples
-  // are written into each array.
-  ResultCode ReadScope(int16_t* samples) override;
-  ResultCode ReadScopeEx(int16_t* trace1, int16_t* trace2, int16_t* trace3) override;
-  ResultCode SaveSettings() override;
-  ResultCode RestoreDefaults() override;
-  ResultCode SaveDefaults() override;
   // Raw bytes in whole packets; a failed transfer gives the USB library's own negative
   // code, an empty packet on reading ERR_RECEIVE_FAILED.
   ResultCode DirectIO(char* data, int32_t length, int32_t write) override;
 
-  bool IsOpen() const { return channel_.isOpen(); }
   // outMaxPacket and inMaxPacket: 64 until opened.
-  int32_t OutMaxPacket() const { return channel_.outMaxPacket(); }
-  int32_t InMaxPacket() const { return channel_.inMaxPacket(); }
+  int32_t OutMaxPacket() const { return usb().outMaxPacket(); }
+  int32_t InMaxPacket() const { return usb().inMaxPacket(); }
 
  private:
   // Opens the analyser at address with the library started; cleans up after itself.
   ResultCode openAt(const char* address);
+  // usbHandle and the packet sizes live in the channel.
+  usb::UsbChannel& usb() { return static_cast<usb::UsbChannel&>(channel()); }
+  const usb::UsbChannel& usb() const { return static_cast<const usb::UsbChannel&>(channel()); }
 
   usb::UsbBus& bus_;
-  // usbHandle and the packet sizes live in the channel.
-  usb::UsbChannel channel_;
-  proto::CommandProtocol protocol_{channel_};
-  proto::CommandOperations ops_{*this, channel_, protocol_, proto::Transport::Usb};
 };
 
 // The USB search: lists every analyser that can be opened and has a readable serial number,

@@ -31,7 +31,7 @@ void UsbChannel::close() {
 
 void UsbChannel::beginExchange() {
   have_ = pos_ = 0;
-  fetched_ = inData_ = valueCut_ = false;
+  fetched_ = inData_ = false;
 }
 
 int UsbChannel::sendOut(const uint8_t* data, size_t n, size_t padTo) {
@@ -44,13 +44,14 @@ int UsbChannel::sendOut(const uint8_t* data, size_t n, size_t padTo) {
   return static_cast<size_t>(moved) == out_.size() ? 0 : kUsbErrorIo;
 }
 
-int32_t UsbChannel::send(const uint8_t* data, size_t n) {
+int32_t UsbChannel::send(const uint8_t* data, size_t n, proto::SendShape shape) {
   if (!handle_) return ERR_SEND_FAILED;
-  const bool setParam = n >= 3 && data[2] == static_cast<uint8_t>(proto::Command::SetParam);
-  // SetParam fills a whole packet; a request longer than one packet (not one of ours, but
-  // the packet size is the device's) ends on a packet border all the same.
+  // A request longer than one packet (not one of ours, but the packet size is the device's)
+  // ends on a packet border all the same.
   const size_t packet = static_cast<size_t>(outMax_);
-  const size_t padTo = setParam ? std::max<size_t>(1, (n + packet - 1) / packet) * packet : 0;
+  const size_t padTo = shape == proto::SendShape::WholePackets
+                           ? std::max<size_t>(1, (n + packet - 1) / packet) * packet
+                           : 0;
   return sendOut(data, n, padTo) == 0 ? ERR_NONE : ERR_SEND_FAILED;
 }
 
@@ -76,13 +77,6 @@ int32_t UsbChannel::receive(uint8_t* data, size_t n) {
   if (n) std::memcpy(data, packet_.data() + pos_, n);
   pos_ += n;
   return ERR_NONE;
-}
-
-size_t UsbChannel::valueLength(size_t n) {
-  const size_t left = have_ - pos_;
-  if (n <= left) return n;
-  valueCut_ = true;
-  return left;
 }
 
 int32_t UsbChannel::receiveBlockData(uint8_t* data, size_t n) {

@@ -21,24 +21,25 @@ inline constexpr int kLargestPacketSize = 1024;  // SuperSpeed bulk
 
 class UsbChannel final : public proto::ByteChannel {
  public:
-  explicit UsbChannel(UsbBus& bus) : bus_(bus) {}
+  explicit UsbChannel(UsbBus& bus) : ByteChannel(proto::kPacketRules), bus_(bus) {}
   ~UsbChannel() override { close(); }
-  UsbChannel(const UsbChannel&) = delete;
-  UsbChannel& operator=(const UsbChannel&) = delete;
 
   // Takes over an open handle whose interface 0 is claimed and for which the library was
   // started once. Packet sizes must be 1..kLargestPacketSize (the caller checks).
   void attach(Handle* handle, int inMaxPacket, int outMaxPacket, int32_t timeoutMs);
-  // Releases interface 0, closes the handle and leaves the library; nothing when closed.
-  void close();
 
   int inMaxPacket() const { return inMax_; }
   int outMaxPacket() const { return outMax_; }
 
   bool isOpen() const override { return handle_ != nullptr; }
+  // Releases interface 0, closes the handle and leaves the library; nothing when closed.
+  // A failed transfer may leave a late answer in the device's endpoint, where the next
+  // exchange would take it for its own: abandon closes the device.
+  void close() override;
   void beginExchange() override;
-  // One bulk OUT transfer; a SetParam request is padded with zero bytes to a whole packet.
-  int32_t send(const uint8_t* data, size_t n) override;
+  // One bulk OUT transfer; WholePackets pads it with zero bytes to whole packets (at least
+  // one).
+  int32_t send(const uint8_t* data, size_t n, proto::SendShape shape) override;
   // Takes n bytes from the answer packet (fetched by the first receive of an exchange).
   // A packet too short for them, empty included, is ERR_RECEIVE_FAILED.
   int32_t receive(uint8_t* data, size_t n) override;
@@ -48,16 +49,8 @@ class UsbChannel final : public proto::ByteChannel {
   int32_t receiveBlockData(uint8_t* data, size_t n) override;
   // One more 01 00 00 after a block, its result not checked.
   void endBlock() override;
-  // A failed transfer may leave a late answer in the device's endpoint, where the next
-  // exchange would take it for its own: the device is closed.
-  void abandon() override { close(); }
-  // A value announced longer than its packet is cut to the packet.
-  size_t valueLength(size_t n) override;
-  bool strictValueLength() const override { return false; }
-  bool pullsBlockData() const override { return true; }
-
-  // Whether the last value answer was cut to its packet.
-  bool valueWasCut() const { return valueCut_; }
+  // What is left of the answer packet.
+  size_t pending() const override { return have_ - pos_; }
 
   // Raw transfers without framing; results are the library's own codes. Writes go out in
   // whole packets padded with zero bytes; reads take one packet per transfer and keep what
@@ -81,7 +74,6 @@ class UsbChannel final : public proto::ByteChannel {
   size_t pos_ = 0;               // bytes of packet_ taken
   bool fetched_ = false;         // the exchange's answer packet has come
   bool inData_ = false;          // a block's data area has begun
-  bool valueCut_ = false;
 };
 
 }  // namespace ravlink::usb

@@ -39,4 +39,8 @@ int32_t SecondDiffPeaks(int32_t count, const int32_t* counts, PeakRecord* peaks,
                         int32_t* found, float threshold, const CalPoly* energyCal,
                         const CalPoly* widthCal) noexcept;
 
+// The constant's name of a FindPeaks2ndDiff status ("PIKORA_ERR_SIGMA"), for log and test
+// messages; "unknown status" for any other value. Never null.
+const char* StatusName(int32_t status) noexcept;
+
 }  // namespace pikora

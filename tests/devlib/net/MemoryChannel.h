@@ -16,16 +16,27 @@ class MemoryChannel final : public ravlink::proto::ByteChannel {
   size_t readPos = 0;
   bool open = true;
   bool failSend = false;
+  std::vector<ravlink::proto::SendShape> shapes;  // of every send, in order
+
+  // Stream rules unless told otherwise.
+  explicit MemoryChannel(const ravlink::proto::TransportRules& rules = ravlink::proto::kStreamRules)
+      : ByteChannel(rules) {}
 
   void feed(const std::vector<uint8_t>& b) { answers.insert(answers.end(), b.begin(), b.end()); }
   size_t unread() const { return answers.size() - readPos; }
 
   bool isOpen() const override { return open; }
+  void close() override { open = false; }
   void beginExchange() override {}
-  int32_t send(const uint8_t* d, size_t n) override {
+  int32_t send(const uint8_t* d, size_t n, ravlink::proto::SendShape shape) override {
+    shapes.push_back(shape);
     if (failSend) return ERR_SEND_FAILED;
     sent.insert(sent.end(), d, d + n);
     return ERR_NONE;
+  }
+  // Under packet rules all the answer bytes given count as one packet.
+  size_t pending() const override {
+    return rules().packetAnswers ? unread() : ByteChannel::pending();
   }
   int32_t receive(uint8_t* d, size_t n) override {
     if (unread() < n) {
@@ -36,7 +47,6 @@ class MemoryChannel final : public ravlink::proto::ByteChannel {
     readPos += n;
     return ERR_NONE;
   }
-  void abandon() override { open = false; }
 };
 
 }  // namespace ravlink_test

@@ -1,5 +1,6 @@
 // The codec against a channel in memory: the bytes of every request, and every answer kind
 // with its edge cases and faults (including whether the channel is left open and in step).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "AnalyserModel.h"
 #include "MemoryChannel.h"
+#include "ResultName.h"
 #include "proto/CommandProtocol.h"
 
 namespace {
@@ -14,6 +16,8 @@ namespace {
 using ravlink::proto::Command;
 using ravlink::proto::CommandProtocol;
 using ravlink::proto::ParamKind;
+using ravlink::proto::SendShape;
+using ::testing::Each;
 using ravlink_test::AnalyserModel;
 using ravlink_test::Bytes;
 using ravlink_test::MemoryChannel;
@@ -25,6 +29,8 @@ struct RequestCase {
   Bytes request;
 };
 
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
 class RequestBytes : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(RequestBytes, GoOutAsTheProtocolSays) {
@@ -34,6 +40,16 @@ TEST_P(RequestBytes, GoOutAsTheProtocolSays) {
   EXPECT_EQ(GetParam().call(p), ERR_NONE);
   EXPECT_EQ(ch.sent, GetParam().request);
   EXPECT_EQ(ch.unread(), 0u);
+  EXPECT_THAT(ch.shapes, Each(SendShape::AsIs)) << "a stream has no packets to fill";
+
+  // The same bytes under packet rules, where only a parameter write fills whole packets.
+  MemoryChannel packets(ravlink::proto::kPacketRules);
+  packets.feed(GetParam().answer);
+  CommandProtocol pp(packets);
+  EXPECT_EQ(GetParam().call(pp), ERR_NONE);
+  EXPECT_EQ(packets.sent, GetParam().request);
+  const bool write = GetParam().request[2] == static_cast<uint8_t>(Command::SetParam);
+  EXPECT_THAT(packets.shapes, Each(write ? SendShape::WholePackets : SendShape::AsIs));
 }
 
 const Bytes kOkStatus = AnalyserModel::statusAnswer(0);
@@ -60,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AnalyserModel::wordAnswer(0), {1, 0, 11}},
         RequestCase{"ReadSpectrum", [](CommandProtocol& p) { return p.readSpectrum({}); },
                     AnalyserModel::spectrumBlock({}, 0, 0), {1, 0, 12}},
-        RequestCase{"ReadScope", [](CommandProtocol& p) { return p.readScope(nullptr, nullptr, nullptr); },
+        RequestCase{"ReadScope", [](CommandProtocol& p) { int16_t trace[1]; return p.readScope(trace, nullptr, nullptr); },
                     AnalyserModel::scopeBlock(false, 0, {}), {1, 0, 13}},
         RequestCase{"SaveSettings", [](CommandProtocol& p) { return p.simple(Command::SaveSettings); }, kOkStatus, {1, 0, 14}},
         RequestCase{"RestoreDefaults", [](CommandProtocol& p) { return p.simple(Command::RestoreDefaults); }, kOkStatus, {1, 0, 15}},
@@ -95,6 +111,8 @@ struct AnswerCase {
   int32_t expect;
   bool openAfter;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class Answers : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -191,6 +209,48 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CommandProtocol& p) { return p.readScope(nullptr, nullptr, nullptr); },
                    ERR_RECEIVE_FAILED, false}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// A value answer under each transport's rules: a stream checks the announced length, a
+// packet transport takes what its packet holds.
+TEST(ProtocolRules, ValueLengthsByTransport) {
+  struct Case {
+    const char* what;
+    Bytes answer;
+    int32_t stream, packet;
+  } cases[] = {
+      {"longer than 20480, four bytes there", {0x30, 0x75, 7, 0, 0, 0}, ERR_INVALID_RESPONSE,
+       ERR_NONE},
+      {"two bytes announced and there", {2, 0, 7, 0}, ERR_INVALID_PARAMETER,
+       ERR_INVALID_RESPONSE},
+      {"eight announced, two there", {8, 0, 7, 0}, ERR_RECEIVE_FAILED, ERR_RECEIVE_FAILED},
+      {"five announced and there", {5, 0, 7, 0, 0, 0, 9}, ERR_INVALID_PARAMETER, ERR_NONE},
+  };
+  for (const Case& c : cases) {
+    for (const bool packet : {false, true}) {
+      MemoryChannel ch(packet ? ravlink::proto::kPacketRules : ravlink::proto::kStreamRules);
+      ch.feed(c.answer);
+      CommandProtocol p(ch);
+      int32_t v = -1;
+      const int32_t rc = p.getParam(6, ParamKind::Int32, &v, 4);
+      EXPECT_EQ(rc, packet ? c.packet : c.stream)
+          << c.what << (packet ? " (packet): " : " (stream): ") << ravlink::ResultName(rc);
+      if (rc == ERR_NONE) {
+        EXPECT_EQ(v, 7) << c.what;
+      }
+    }
+  }
+}
+
+TEST(ProtocolRules, OnlyAPacketTransportRefusesANullFirstTrace) {
+  MemoryChannel stream;
+  stream.feed(AnalyserModel::scopeBlock(false, 2, {1, 0, 2, 0}));
+  EXPECT_EQ(CommandProtocol(stream).readScope(nullptr, nullptr, nullptr), ERR_NONE);
+  EXPECT_EQ(stream.unread(), 0u) << "the samples are received and dropped";
+
+  MemoryChannel packet(ravlink::proto::kPacketRules);
+  EXPECT_EQ(CommandProtocol(packet).readScope(nullptr, nullptr, nullptr), ERR_INVALID_ARGUMENT);
+  EXPECT_TRUE(packet.sent.empty());
+}
 
 TEST(Protocol, ClosedChannelAndNullPointersSendNothing) {
   MemoryChannel ch;
