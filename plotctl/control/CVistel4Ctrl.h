@@ -75,7 +75,7 @@ class CVistel4Ctrl final
   HRESULT GetWidget(void** widget) override;
 
   // Simple properties: get_X / put_X for each.
-#define VISTEL4_DECLARE_PROP(name, kind, id)    \
+#define VISTEL4_DECLARE_PROP(name, kind)        \
   HRESULT get_##name(props::kind::Auto* value); \
   HRESULT put_##name(props::PutArg<props::kind>::type value);
   VISTEL4_SIMPLE_PROPERTIES(VISTEL4_DECLARE_PROP)

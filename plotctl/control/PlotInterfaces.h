@@ -51,7 +51,7 @@ struct IPersistPropertyBag : IUnknown {
 // widget destroyed with its parent is simply gone for the control).
 struct IInPlaceWidget : IUnknown {
   using Base = IUnknown;
-  static constexpr IID kIID = comlite::makeGuid("{6E1B8C2A-4D3F-4A57-9B1E-7C2D5A9F0E31}");
+  static constexpr IID kIID = IID_IInPlaceWidget;
   virtual HRESULT GetWidget(void** widget) = 0;
 
  protected:

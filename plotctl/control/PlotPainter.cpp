@@ -4,33 +4,18 @@
 
 #include "Calibration.h"
 #include "OleColor.h"
-#include "PlotLayout.h"
 #include "PlotRenderer.h"
 #include "ROIcollection.h"
-#include "TextFont.h"
 #include "Waterfall.h"
 #include "ZoomBox.h"
 
 namespace vistel4 {
 
-int PlotPainter::fontHeight(int targetHeight) { return plotFontHeight(targetHeight); }
+namespace {
 
-PlotGeometry PlotPainter::layout(const PlotScene& scene, const Rect& target) {
-  const PlotProperties& p = scene.props;
-  LayoutInputs in;
-  in.fontH = fontHeight(target.height());
-  const TextExtent e88 = TextFont(in.fontH).extent(QStringLiteral("88888"));
-  in.w88 = e88.width;
-  in.h88 = e88.height;
-  in.showTicks = p.ShowTicks != 0;
-  in.showLabels = p.ShowLabels != 0;
-  in.showWaterfall = p.ShowWaterfall != 0;
-  in.heightRatio = scene.waterfallHeightRatio;
-  const PlotAreas a = computeAreas(target, in);
-  return PlotGeometry{a.plot, a.waterfall};
-}
-
-PlotState PlotPainter::snapshot(const PlotScene& scene) {
+// The plain snapshot the drawing reads (colours translated, ROI items read once). The
+// spans point into the scene's buffers.
+PlotState snapshot(const PlotScene& scene) {
   const PlotProperties& p = scene.props;
   const PlotData& d = scene.data;
   PlotState s;
@@ -112,6 +97,8 @@ PlotState PlotPainter::snapshot(const PlotScene& scene) {
                              z->lastChannel()};
   return s;
 }
+
+}  // namespace
 
 int64_t PlotPainter::drawPlot(Canvas& canvas, const Rect& target, const PlotScene& scene,
                               PlotGeometry* geometry) {

@@ -1,7 +1,7 @@
 #pragma once
 // The one drawing routine of the plot: every paint, DrawTo and picture export draws
-// through drawPlot into a canvas rectangle. It works out the fonts and the plot area
-// first; the areas are handed back for callers that keep them (only the on-screen
+// through drawPlot into a canvas rectangle, from a plain snapshot of the control's
+// state; the areas are handed back for callers that keep them (only the on-screen
 // paint does, for the mouse handling).
 #include "Canvas.h"
 #include "PlotData.h"
@@ -33,13 +33,6 @@ struct PlotScene {
 
 class PlotPainter {
  public:
-  // The text height for a target height: (height / 40) + 8, limited to 13 .. 20.
-  static int fontHeight(int targetHeight);
-  // Plot and waterfall areas of a target rectangle.
-  static PlotGeometry layout(const PlotScene& scene, const Rect& target);
-  // The plain snapshot the drawing reads (colours translated, ROI items read once). The
-  // spans point into the scene's buffers.
-  static PlotState snapshot(const PlotScene& scene);
   // Draws into target (the caller has filled the background where it wants one).
   // Returns the full scale used (0 while no data is drawn).
   static int64_t drawPlot(Canvas& canvas, const Rect& target, const PlotScene& scene,

@@ -85,41 +85,42 @@ HRESULT assign(M& member, typename PutArg<K>::type v) {
 
 }  // namespace vistel4::props
 
-// The properties whose put stores the value and repaints: (name, kind, dispatch id).
+// The properties whose put stores the value and repaints: (name, kind); their
+// dispatch ids are in Vistel4Ids.h.
 #define VISTEL4_SIMPLE_PROPERTIES(X) \
-  X(Xmin, Short, 1)                  \
-  X(Xmax, Short, 2)                  \
-  X(Ymin, Float, 3)                  \
-  X(Ymax, Float, 4)                  \
-  X(Yscale, Long, 5)                 \
-  X(PlotFilled, Flag, 8)             \
-  X(Ymode, Enum16, 9)                \
-  X(ShowGrid, Flag, 10)              \
-  X(GraphStyle, Enum16, 11)          \
-  X(ShowAxes, Flag, 12)              \
-  X(ShowFrame, Flag, 13)             \
-  X(ShowTicks, Flag, 14)             \
-  X(GraphColor, Color, 15)           \
-  X(GridColor, Color, 16)            \
-  X(AxisColor, Color, 17)            \
-  X(LabelColor, Color, 18)           \
-  X(RollMode, Enum16, 21)            \
-  X(AlarmColor, Color, 22)           \
-  X(AlarmLevel, Long, 23)            \
-  X(ShowAlarm, Flag, 24)             \
-  X(GridOnTop, Flag, 25)             \
-  X(CompareMode, Flag, 26)           \
-  X(ReferenceColor, Color, 28)       \
-  X(FastDraw, Flag, 29)              \
-  X(ShowROIs, Flag, 30)              \
-  X(BackColor, Color, 31)            \
-  X(XLabel, Text, 32)                \
-  X(YLabel, Text, 33)                \
-  X(ShowLabels, Flag, 34)            \
-  X(ShowWaterfall, Flag, 38)         \
-  X(CursorColor, Color, 39)          \
-  X(CursorPos, Long, 40)             \
-  X(ShowCursor, Flag, 41)            \
-  X(CursorType, Enum16, 42)          \
-  X(BorderStyle, Short, -504)        \
-  X(Appearance, Enum16, -520)
+  X(Xmin, Short)                     \
+  X(Xmax, Short)                     \
+  X(Ymin, Float)                     \
+  X(Ymax, Float)                     \
+  X(Yscale, Long)                    \
+  X(PlotFilled, Flag)                \
+  X(Ymode, Enum16)                   \
+  X(ShowGrid, Flag)                  \
+  X(GraphStyle, Enum16)              \
+  X(ShowAxes, Flag)                  \
+  X(ShowFrame, Flag)                 \
+  X(ShowTicks, Flag)                 \
+  X(GraphColor, Color)               \
+  X(GridColor, Color)                \
+  X(AxisColor, Color)                \
+  X(LabelColor, Color)               \
+  X(RollMode, Enum16)                \
+  X(AlarmColor, Color)               \
+  X(AlarmLevel, Long)                \
+  X(ShowAlarm, Flag)                 \
+  X(GridOnTop, Flag)                 \
+  X(CompareMode, Flag)               \
+  X(ReferenceColor, Color)           \
+  X(FastDraw, Flag)                  \
+  X(ShowROIs, Flag)                  \
+  X(BackColor, Color)                \
+  X(XLabel, Text)                    \
+  X(YLabel, Text)                    \
+  X(ShowLabels, Flag)                \
+  X(ShowWaterfall, Flag)             \
+  X(CursorColor, Color)              \
+  X(CursorPos, Long)                 \
+  X(ShowCursor, Flag)                \
+  X(CursorType, Enum16)              \
+  X(BorderStyle, Short)              \
+  X(Appearance, Enum16)

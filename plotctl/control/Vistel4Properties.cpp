@@ -8,7 +8,7 @@ namespace vistel4 {
 
 using namespace comlite;
 
-#define VISTEL4_DEFINE_PROP(name, kind, id)                                  \
+#define VISTEL4_DEFINE_PROP(name, kind)                                      \
   HRESULT CVistel4Ctrl::get_##name(props::kind::Auto* value) {               \
     if (!value) return E_POINTER;                                            \
     *value = props::kind::get(p_.name);                                      \

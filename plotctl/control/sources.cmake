@@ -1,5 +1,5 @@
 # The plot control class. Built as a static library so that its tests can link it
-# directly; the vistel4 module links it and serves the class through the hook.
+# directly; the vistel4 module links it and serves the class through controlCreator.
 add_library(vistel4_control STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CVistel4Ctrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Vistel4Properties.cpp
@@ -17,7 +17,7 @@ target_link_libraries(vistel4_control PUBLIC vistel4_objects comlite vistel4_can
                                              Qt6::Widgets)
 set_target_properties(vistel4_control PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF)
 
-target_sources(vistel4 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Vistel4ClassHook.cpp)
+target_sources(vistel4 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ControlClass.cpp)
 target_link_libraries(vistel4 PRIVATE vistel4_control)
 
 # What a host needs to talk to the control: its identifiers and extra interfaces.

@@ -9,8 +9,6 @@
 
 namespace vistel4 {
 
-inline constexpr const char* kROIcollectionProgId = "Vistel4.ROIcollection.1";
-
 class ROIcollection final
     : public comlite::Object<ROIcollection, comlite::DispatchImpl<IROIcollection>,
                              comlite::ISupportErrorInfo> {

@@ -1,9 +1,10 @@
 #pragma once
-// The dual interfaces of the plot control's automation objects, with their
-// identifiers. Header only, over comlite: the main program includes it to call
+// The dual interfaces of the plot control's automation objects (their identifiers
+// are in Vistel4Ids.h). Header only, over comlite: the main program includes it to call
 // the objects through their function tables. The member order is the contract:
 // after IUnknown's three and IDispatch's four slots, each list in order, every
 // property as its get followed by its put.
+#include "Vistel4Ids.h"
 #include "comlite/dispatch.h"
 #include "comlite/members.h"
 
@@ -16,19 +17,6 @@ using comlite::LONG;
 using comlite::OLE_COLOR;
 using comlite::VARIANT;
 using comlite::VARIANT_BOOL;
-
-inline constexpr comlite::CLSID CLSID_ROIinfo =
-    comlite::makeGuid("{AC12FE9A-07A8-4C4F-905D-BE7F2FD911D3}");
-inline constexpr comlite::CLSID CLSID_ROIcollection =
-    comlite::makeGuid("{278C8D1F-ADB1-46B3-8773-28D87CFDAB02}");
-inline constexpr comlite::CLSID CLSID_Calibration =
-    comlite::makeGuid("{99AA24B5-0EB2-4180-8FA5-EF9F221DAFB9}");
-inline constexpr comlite::CLSID CLSID_Waterfall =
-    comlite::makeGuid("{B6352230-5E84-4EF9-A992-C9BD583EEB4D}");
-inline constexpr comlite::CLSID CLSID_ZoomBox =
-    comlite::makeGuid("{5ADFA6F6-D684-417A-9E78-FD1525BA6F4F}");
-inline constexpr comlite::CLSID CLSID_Vistel4EnumVARIANT =
-    comlite::makeGuid("{37D55ED0-3220-4F45-B31A-D76460719F3D}");
 
 struct IROIinfo;
 
@@ -46,7 +34,7 @@ struct IROIinfo;
 
 struct IROIinfo : comlite::IDispatch {
   using Base = comlite::IDispatch;
-  static constexpr IID kIID = comlite::makeGuid("{7CA3AC2D-E472-4DEC-9E59-B2B13C463153}");
+  static constexpr IID kIID = IID_IROIinfo;
   COMLITE_DECLARE_MEMBERS(IROIinfo, VISTEL4_IROIINFO)
 
  protected:
@@ -63,7 +51,7 @@ struct IROIinfo : comlite::IDispatch {
 
 struct IROIcollection : comlite::IDispatch {
   using Base = comlite::IDispatch;
-  static constexpr IID kIID = comlite::makeGuid("{05C87F8B-44A8-46C3-9602-E34109DBF010}");
+  static constexpr IID kIID = IID_IROIcollection;
   COMLITE_DECLARE_MEMBERS(IROIcollection, VISTEL4_IROICOLLECTION)
 
  protected:
@@ -82,7 +70,7 @@ struct IROIcollection : comlite::IDispatch {
 
 struct ICalibration : comlite::IDispatch {
   using Base = comlite::IDispatch;
-  static constexpr IID kIID = comlite::makeGuid("{A536B704-C8B0-42D6-AD6F-77DF9B0E21C1}");
+  static constexpr IID kIID = IID_ICalibration;
   COMLITE_DECLARE_MEMBERS(ICalibration, VISTEL4_ICALIBRATION)
 
  protected:
@@ -109,7 +97,7 @@ struct ICalibration : comlite::IDispatch {
 
 struct IWaterfall : comlite::IDispatch {
   using Base = comlite::IDispatch;
-  static constexpr IID kIID = comlite::makeGuid("{B856A477-63A5-4A4C-9F33-E380D53FD9AF}");
+  static constexpr IID kIID = IID_IWaterfall;
   COMLITE_DECLARE_MEMBERS(IWaterfall, VISTEL4_IWATERFALL)
 
  protected:
@@ -128,7 +116,7 @@ struct IWaterfall : comlite::IDispatch {
 
 struct IZoomBox : comlite::IDispatch {
   using Base = comlite::IDispatch;
-  static constexpr IID kIID = comlite::makeGuid("{84651949-3DE5-4A64-8E48-A34943F453C3}");
+  static constexpr IID kIID = IID_IZoomBox;
   COMLITE_DECLARE_MEMBERS(IZoomBox, VISTEL4_IZOOMBOX)
 
  protected:

@@ -13,9 +13,6 @@
 
 namespace vistel4 {
 
-// Defined by the control's sources when they are linked into the module.
-comlite::HRESULT CreateVistel4Ctrl(comlite::REFIID riid, void** ppv) __attribute__((weak));
-
 namespace {
 
 using namespace comlite;
@@ -44,24 +41,24 @@ HRESULT createControl(IUnknown* outer, REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  if (!CreateVistel4Ctrl) return CLASS_E_CLASSNOTAVAILABLE;
-  return CreateVistel4Ctrl(riid, ppv);
+  const ControlCreator make = controlCreator();
+  if (!make) return CLASS_E_CLASSNOTAVAILABLE;
+  return make(riid, ppv);
 }
 
 const ClassEntry kMap[] = {
-    {CLSID_ROIinfo, "Vistel4.ROIinfo.1", "Vistel4.ROIinfo", "ROIinfo Class", &create<ROIinfo>},
-    {CLSID_ROIcollection, "Vistel4.ROIcollection.1", "Vistel4.ROIcollection", "ROIcollection Class",
-     &create<ROIcollection>},
-    {CLSID_Calibration, "Vistel4.Calibration.1", "Vistel4.Calibration", "Calibration Class",
+    {CLSID_ROIinfo, kROIinfoProgId, kROIinfoIndependentProgId, "ROIinfo Class", &create<ROIinfo>},
+    {CLSID_ROIcollection, kROIcollectionProgId, kROIcollectionIndependentProgId,
+     "ROIcollection Class", &create<ROIcollection>},
+    {CLSID_Calibration, kCalibrationProgId, kCalibrationIndependentProgId, "Calibration Class",
      &create<Calibration>},
-    {CLSID_Waterfall, "Vistel4.Waterfall.1", "Vistel4.Waterfall", "Waterfall Class",
+    {CLSID_Waterfall, kWaterfallProgId, kWaterfallIndependentProgId, "Waterfall Class",
      &create<Waterfall>},
 };
 
-const ClassEntry kControl{makeGuid("{C7565C62-9969-43F5-9ED4-7F80EEE91852}"),
-                          "Vistel4.Vistel4Ctrl.1", nullptr, "Vistel4 Control", &createControl};
-const ClassEntry kPropertyPage{makeGuid("{A45BA3E2-E7D5-4BF2-AEEA-F6465C21DACD}"), nullptr, nullptr,
-                               "Vistel4 Property Page", nullptr};
+const ClassEntry kControl{CLSID_Vistel4, kVistel4ProgId, nullptr, kVistel4TypeName, &createControl};
+const ClassEntry kPropertyPage{CLSID_Vistel4PropPage, nullptr, nullptr, "Vistel4 Property Page",
+                               nullptr};
 
 struct GuidLess {
   bool operator()(const GUID& a, const GUID& b) const {
@@ -99,7 +96,7 @@ HRESULT classObject(REFCLSID clsid, REFIID riid, void** ppv) {
   *ppv = nullptr;
   // The control's class first, then the object map.
   if (clsid == kControl.clsid) {
-    if (!CreateVistel4Ctrl) return CLASS_E_CLASSNOTAVAILABLE;
+    if (!controlCreator()) return CLASS_E_CLASSNOTAVAILABLE;
     return factoryFor(kControl, riid, ppv);
   }
   for (const ClassEntry& e : kMap)

@@ -16,9 +16,6 @@ using namespace comlite;
 
 namespace {
 
-constexpr GUID kLibId = makeGuid("{DF9A7D70-D6BA-4136-A22D-C7B508A301CE}");
-constexpr const char* kLibName = "Vistel4Ctl";
-constexpr const char* kLibVersion = "1.0";
 constexpr uint32_t kMiscStatus = 0x20191;  // activate when visible, set client site first,
                                            // inside-out, cannot link inside, recompose on resize
 
@@ -32,8 +29,8 @@ const InterfaceKey kInterfaces[] = {
     {ICalibration::kIID, "ICalibration"},
     {IWaterfall::kIID, "IWaterfall"},
     {IZoomBox::kIID, "IZoomBox"},
-    {makeGuid("{D940E90F-D42C-4F98-B3B6-ECEACDB991F2}"), "_DVistel4"},
-    {makeGuid("{DF447961-AE58-4FF1-A5BE-41BDB0A8AD82}"), "_DVistel4Events"},
+    {IID_DVistel4, "_DVistel4"},
+    {IID_DVistel4Events, "_DVistel4Events"},
 };
 
 std::string clsidKey(const GUID& g) { return "CLSID\\" + guidToString(g); }
@@ -60,9 +57,9 @@ struct Edit {
 
 HRESULT writeTypeLibrary(Registry& r, const std::string& path) {
   Edit e{r};
-  std::string lib = "TypeLib\\" + guidToString(kLibId) + "\\" + kLibVersion;
-  e.remove("TypeLib\\" + guidToString(kLibId));
-  e.set(lib, "@", kLibName);
+  std::string lib = "TypeLib\\" + guidToString(LIBID_Vistel4Ctl) + "\\" + kVistel4LibVersion;
+  e.remove("TypeLib\\" + guidToString(LIBID_Vistel4Ctl));
+  e.set(lib, "@", kVistel4LibName);
   e.set(lib + "\\0\\linux64", "@", path);
   e.set(lib + "\\FLAGS", "@", "0");
   e.set(lib + "\\HELPDIR", "@", folderOf(path));
@@ -70,8 +67,8 @@ HRESULT writeTypeLibrary(Registry& r, const std::string& path) {
     std::string k = "Interface\\" + guidToString(i.iid);
     e.remove(k);
     e.set(k, "@", i.name);
-    e.set(k + "\\TypeLib", "@", guidToString(kLibId));
-    e.set(k + "\\TypeLib", "Version", kLibVersion);
+    e.set(k + "\\TypeLib", "@", guidToString(LIBID_Vistel4Ctl));
+    e.set(k + "\\TypeLib", "Version", kVistel4LibVersion);
   }
   return e.hr;
 }
@@ -89,8 +86,8 @@ HRESULT writeControlClasses(Registry& r, const std::string& path) {
   e.set(k + "\\MiscStatus", "@", "0");
   e.set(k + "\\MiscStatus\\1", "@", std::to_string(kMiscStatus));
   e.set(k + "\\ToolboxBitmap32", "@", path + ", 1");
-  e.set(k + "\\TypeLib", "@", guidToString(kLibId));
-  e.set(k + "\\Version", "@", kLibVersion);
+  e.set(k + "\\TypeLib", "@", guidToString(LIBID_Vistel4Ctl));
+  e.set(k + "\\Version", "@", kVistel4LibVersion);
   e.remove(c.progId);
   e.set(c.progId, "@", c.typeName);
   e.set(std::string(c.progId) + "\\CLSID", "@", guidToString(c.clsid));
@@ -120,7 +117,7 @@ HRESULT writeClass(Registry& r, const ClassEntry& c, const std::string& path) {
   e.key(k + "\\Programmable");
   e.set(k + "\\InprocServer32", "@", path);
   e.set(k + "\\InprocServer32", "ThreadingModel", "Apartment");
-  e.set(k + "\\TypeLib", "@", guidToString(kLibId));
+  e.set(k + "\\TypeLib", "@", guidToString(LIBID_Vistel4Ctl));
   return e.hr;
 }
 
@@ -147,7 +144,7 @@ HRESULT unregisterServer() {
   HRESULT step = S_OK;
   HRESULT hr = Registry::update([&](Registry& r) {
     Edit lib{r};
-    lib.remove("TypeLib\\" + guidToString(kLibId));
+    lib.remove("TypeLib\\" + guidToString(LIBID_Vistel4Ctl));
     for (const InterfaceKey& i : kInterfaces) lib.remove("Interface\\" + guidToString(i.iid));
     if (FAILED(lib.hr)) return step = SELFREG_E_TYPELIB;
     Edit classes{r};

@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr CLSID kControl = makeGuid("{C7565C62-9969-43F5-9ED4-7F80EEE91852}");
-constexpr CLSID kPropertyPage = makeGuid("{A45BA3E2-E7D5-4BF2-AEEA-F6465C21DACD}");
-constexpr GUID kLibId = makeGuid("{DF9A7D70-D6BA-4136-A22D-C7B508A301CE}");
+constexpr const CLSID& kControl = CLSID_Vistel4;
+constexpr const CLSID& kPropertyPage = CLSID_Vistel4PropPage;
+constexpr const GUID& kLibId = LIBID_Vistel4Ctl;
 
 struct ModuleExports {
   DllRegisterServerFn registerServer = nullptr;
@@ -214,6 +214,23 @@ TEST_F(Vistel4Module, ClassesWithoutAClassObjectAreRefused) {
       CLASS_E_CLASSNOTAVAILABLE);
 }
 
+// The control's class object exists exactly when the module was built with the control.
+TEST_F(Vistel4Module, ControlClassIsServedWhenTheBuildHasTheControl) {
+  ComPtr<IClassFactory> f;
+  const HRESULT hr = dll.getClassObject(kControl, IID_IClassFactory, f.putVoid());
+#if VISTEL4_HAS_CONTROL
+  ASSERT_EQ(hr, S_OK);
+  ComPtr<Outer> outer = Outer::make();
+  ComPtr<IDispatch> d;
+  EXPECT_EQ(f->CreateInstance(outer.get(), IID_IUnknown, d.putVoid()), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(f->CreateInstance(nullptr, IID_DVistel4, d.putVoid()), S_OK);
+  EXPECT_TRUE(d);
+#else
+  EXPECT_EQ(hr, CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_FALSE(f);
+#endif
+}
+
 TEST_F(Vistel4Module, CannotUnloadWhileAnObjectOrLockLives) {
   ASSERT_EQ(dll.registerServer(), S_OK);
   ASSERT_EQ(dll.canUnloadNow(), S_OK);
@@ -352,6 +369,35 @@ TEST_F(Vistel4Module, OneRoiSharedByTwoCollectionsMadeByClass) {
   EXPECT_EQ(plot2->Remove(Variant::i4(1)), S_OK);
   plot2.reset();
   EXPECT_EQ(dll.canUnloadNow(), S_OK) << "every object is gone";
+}
+
+// Hosts keep these identifiers in registry files and saved forms: their text never changes.
+TEST(Vistel4Identifiers, KeepTheirRegisteredText) {
+  struct Row {
+    const char* name;
+    GUID id;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"type library", LIBID_Vistel4Ctl, "{DF9A7D70-D6BA-4136-A22D-C7B508A301CE}"},
+      {"_DVistel4", IID_DVistel4, "{D940E90F-D42C-4F98-B3B6-ECEACDB991F2}"},
+      {"_DVistel4Events", IID_DVistel4Events, "{DF447961-AE58-4FF1-A5BE-41BDB0A8AD82}"},
+      {"control", CLSID_Vistel4, "{C7565C62-9969-43F5-9ED4-7F80EEE91852}"},
+      {"property page", CLSID_Vistel4PropPage, "{A45BA3E2-E7D5-4BF2-AEEA-F6465C21DACD}"},
+      {"IInPlaceWidget", IID_IInPlaceWidget, "{6E1B8C2A-4D3F-4A57-9B1E-7C2D5A9F0E31}"},
+      {"IROIinfo", IID_IROIinfo, "{7CA3AC2D-E472-4DEC-9E59-B2B13C463153}"},
+      {"IROIcollection", IID_IROIcollection, "{05C87F8B-44A8-46C3-9602-E34109DBF010}"},
+      {"ICalibration", IID_ICalibration, "{A536B704-C8B0-42D6-AD6F-77DF9B0E21C1}"},
+      {"IWaterfall", IID_IWaterfall, "{B856A477-63A5-4A4C-9F33-E380D53FD9AF}"},
+      {"IZoomBox", IID_IZoomBox, "{84651949-3DE5-4A64-8E48-A34943F453C3}"},
+      {"ROIinfo", CLSID_ROIinfo, "{AC12FE9A-07A8-4C4F-905D-BE7F2FD911D3}"},
+      {"ROIcollection", CLSID_ROIcollection, "{278C8D1F-ADB1-46B3-8773-28D87CFDAB02}"},
+      {"Calibration", CLSID_Calibration, "{99AA24B5-0EB2-4180-8FA5-EF9F221DAFB9}"},
+      {"Waterfall", CLSID_Waterfall, "{B6352230-5E84-4EF9-A992-C9BD583EEB4D}"},
+      {"ZoomBox", CLSID_ZoomBox, "{5ADFA6F6-D684-417A-9E78-FD1525BA6F4F}"},
+      {"enumerator", CLSID_Vistel4EnumVARIANT, "{37D55ED0-3220-4F45-B31A-D76460719F3D}"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(guidToString(r.id), r.text) << r.name;
 }
 
 // The build registers the control into the program folder's registry.
