@@ -1,0 +1,77 @@
+#pragma once
+// The device library's codes as the main program uses them: result codes, device types
+// and the parameter ids (the values of the library's own header, which the program does
+// not include beside its settings record).
+#include <cstdint>
+
+enum : int32_t {
+  ERR_NONE = 0,
+  ERR_NOT_OPEN = -1,
+  ERR_ALREADY_OPEN = -2,
+  ERR_INVALID_SOCKET = -3,
+  ERR_BIND_FAILED = -4,
+  ERR_INVALID_PARAMETER = -5,
+  ERR_INVALID_ARGUMENT = -6,
+  ERR_NOT_SUPPORTED = -7,
+  ERR_CONNECTION_FAILED = -8,
+  ERR_CONNECTION_CLOSED = -9,
+  ERR_INVALID_RESPONSE = -10,
+  ERR_SEND_FAILED = -11,
+  ERR_RECEIVE_FAILED = -12,
+  ERR_MCA_FAILURE = -13,
+  ERR_INVALID_DEVICE = -14,
+  ERR_INVALID_HANDLE = -15,
+  ERR_OUT_OF_RANGE = -16,
+};
+
+enum : int32_t { DEV_ALL = 0, DEV_HID = 1, DEV_USB = 2, DEV_ETHERNET = 3, DEV_SIMULATOR = 999 };
+
+enum : int32_t {
+  PAR_DEVICE_NAME = 0,
+  PAR_SERIAL_NUMBER = 1,
+  PAR_FIRMWARE_VERSION = 2,
+  PAR_FIRMWARE_DATE = 3,
+  PAR_PRODUCTION_DATE = 4,
+  PAR_ACQ_MODE = 5,
+  PAR_CHANNELS = 6,
+  PAR_LOWER_LEVEL = 7,
+  PAR_UPPER_LEVEL = 8,
+  PAR_PRESET_TIME = 9,
+  PAR_LIVE_TIME_MODE = 10,
+  PAR_POLARITY = 11,
+  PAR_DIGITAL_GAIN = 12,
+  PAR_COARSE_GAIN = 13,
+  PAR_FINE_GAIN = 14,
+  PAR_RISE_TIME = 15,
+  PAR_FLAT_TOP = 16,
+  PAR_POLE_ZERO = 17,
+  PAR_THRESHOLD = 18,
+  PAR_BLR_ENABLE = 19,
+  PAR_PUR_ENABLE = 20,
+  PAR_HIGH_VOLTAGE = 21,
+  PAR_HV_ON = 22,
+  PAR_23 = 23,
+  PAR_SCOPE_SOURCE = 24,
+  PAR_ENERGY_CALIBRATION = 25,
+  PAR_MCS_CHANNELS = 26,
+  PAR_MCS_CURRENT_CHANNEL = 27,
+  PAR_PRESET_COUNTS = 28,
+  PAR_PRESET_FLAGS = 30,
+  PAR_COUNTS_LOWER_CHANNEL = 31,
+  PAR_COUNTS_UPPER_CHANNEL = 32,
+  PAR_LEGACY_GPIO1 = 34,
+  PAR_INPUT_COUNTS = 35,
+  PAR_ANALOG_PZ = 36,
+  PAR_PUR_GUARD = 39,
+  PAR_TRP_GUARD = 40,
+  PAR_LT_TRIM = 41,
+  PAR_CLOCK_FREQUENCY = 42,
+  PAR_HV_MAX = 44,
+  PAR_GPIO1 = 48,
+  PAR_GPIO2 = 49,
+  PAR_BLR_RATE = 50,
+  PAR_HV_INHIBIT = 51,
+};
+
+// Most counts one spectrum read writes.
+inline constexpr int32_t kMaxDeviceChannels = 16384;
