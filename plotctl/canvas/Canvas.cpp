@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <ostream>
 
 #include "LineRaster.h"
 #include "Region.h"
 #include "TextFont.h"
 
 namespace vistel4 {
+
+std::ostream& operator<<(std::ostream& os, const Rect& r) {
+  return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
 
 Canvas::Canvas(int width, int height) {
   if (width <= 0 || height <= 0) return;

@@ -1,6 +1,7 @@
 #pragma once
 // Plain value types of the canvas: colours as 0x00BBGGRR, rectangles and points in pixels.
 #include <cstdint>
+#include <iosfwd>
 #include <vector>
 
 namespace vistel4 {
@@ -38,6 +39,9 @@ struct Rect {
   }
   bool operator==(const Rect&) const = default;
 };
+
+// "(left,top)-(right,bottom)", for logs and test messages.
+std::ostream& operator<<(std::ostream& os, const Rect& r);
 
 // A pen: cosmetic pens are one pixel wide and their pattern steps once per pixel along
 // the line's major axis; geometric pens have a width and flat end caps.

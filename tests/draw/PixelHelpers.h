@@ -32,12 +32,16 @@ struct Scene {
     s.referenceColor = kGrey;
   }
   Canvas render(int w, int h, RenderResult* result = nullptr) {
-    s.data = data;
-    s.reference = ref;
     Canvas cv(w, h);
-    const RenderResult r = drawPlot(cv, cv.bounds(), s, RenderOptions{false});
+    const RenderResult r = renderInto(cv, cv.bounds());
     if (result) *result = r;
     return cv;
+  }
+  // Into a rectangle of a canvas of the caller's.
+  RenderResult renderInto(Canvas& cv, const Rect& target) {
+    s.data = data;
+    s.reference = ref;
+    return drawPlot(cv, target, s, RenderOptions{false});
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "PixelHelpers.h"
 #include "PlotScale.h"
@@ -216,82 +217,128 @@ TEST(SpectrumPixels, WithoutDataOnlyTheAreasAreWorkedOut) {
 TEST(SpectrumPixels, ExtremeStatesDrawWithoutFault) {
   const int32_t big = std::numeric_limits<int32_t>::max(),
                 small = std::numeric_limits<int32_t>::min();
-  const std::function<void(Scene&)> cases[] = {
-      [=](Scene& s) { s.data.assign(5, big); },
-      [=](Scene& s) {
-        s.data = {small, big, small, 0, -1};
-        s.s.plotFilled = true;
-      },
-      [=](Scene& s) {
-        s.s.firstPoint = 4;
-        s.s.lastPoint = 1;
-      },
-      [=](Scene& s) {
-        s.s.firstPoint = -100;
-        s.s.lastPoint = 100000;
-      },
-      [=](Scene& s) {
-        s.s.ymode = 9;
-        s.s.graphStyle = 0;
-        s.s.yscale = small;
-      },
-      [=](Scene& s) {
-        s.s.ymode = kLogScale;
-        s.s.alarmLevel = small;
-        s.s.showAlarm = true;
-      },
-      [=](Scene& s) {
-        s.s.ymode = kSqrtScale;
-        s.s.alarmLevel = small;
-        s.s.showAlarm = true;
-        s.s.showGrid = true;
-      },
-      [=](Scene& s) {
-        s.s.showWaterfall = true;
-        s.s.waterfall.maxSize = -5;
-        s.s.waterfall.showCursor = true;
-      },
-      [=](Scene& s) {
-        s.s.showWaterfall = true;
-        s.s.waterfall.maxSize = big;
-        s.s.waterfall.heightRatio = 100;
-      },
-      [=](Scene& s) {
-        s.s.calibration.enable = true;
-        s.s.calibration.slope = std::numeric_limits<float>::quiet_NaN();
-        s.s.showTicks = true;
-        s.s.showGrid = true;
-      },
-      [=](Scene& s) {
-        s.s.calibration.enable = true;
-        s.s.calibration.quadratic = 1e30f;
-        s.s.showTicks = true;
-      },
-      [=](Scene& s) {
-        s.s.showCursor = true;
-        s.s.cursorType = kCursorShort;
-        s.s.cursorPos = 2;
-        s.data[2] = big;
-      },
-      [=](Scene& s) {
-        s.s.zoomBox = ZoomBoxState{kRed, true, small, big};
-      },
-      [=](Scene& s) {
-        s.s.showROIs = true;
-        s.s.rois = {{"label", kRed, true, -1000, 1000000}};
-      },
-      [=](Scene& s) {
-        s.s.compareMode = true;
-        s.ref.clear();
-        s.s.plotFilled = true;
-      },
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> setUp;
   };
-  for (const auto& setUp : cases) {
+  const Case cases[] = {
+      {"counts at the 32-bit maximum", [=](Scene& s) { s.data.assign(5, big); }},
+      {"counts at both 32-bit limits, filled",
+       [=](Scene& s) {
+         s.data = {small, big, small, 0, -1};
+         s.s.plotFilled = true;
+       }},
+      {"first point after last point",
+       [=](Scene& s) {
+         s.s.firstPoint = 4;
+         s.s.lastPoint = 1;
+       }},
+      {"points far outside the data",
+       [=](Scene& s) {
+         s.s.firstPoint = -100;
+         s.s.lastPoint = 100000;
+       }},
+      {"unknown mode and style, scale at the 32-bit minimum",
+       [=](Scene& s) {
+         s.s.ymode = 9;
+         s.s.graphStyle = 0;
+         s.s.yscale = small;
+       }},
+      {"log scale, alarm at the 32-bit minimum",
+       [=](Scene& s) {
+         s.s.ymode = kLogScale;
+         s.s.alarmLevel = small;
+         s.s.showAlarm = true;
+       }},
+      {"square-root scale, alarm at the 32-bit minimum, grid",
+       [=](Scene& s) {
+         s.s.ymode = kSqrtScale;
+         s.s.alarmLevel = small;
+         s.s.showAlarm = true;
+         s.s.showGrid = true;
+       }},
+      {"waterfall of negative size with cursor",
+       [=](Scene& s) {
+         s.s.showWaterfall = true;
+         s.s.waterfall.maxSize = -5;
+         s.s.waterfall.showCursor = true;
+       }},
+      {"waterfall of the 32-bit maximum size, whole area",
+       [=](Scene& s) {
+         s.s.showWaterfall = true;
+         s.s.waterfall.maxSize = big;
+         s.s.waterfall.heightRatio = 100;
+       }},
+      {"calibration slope not a number",
+       [=](Scene& s) {
+         s.s.calibration.enable = true;
+         s.s.calibration.slope = std::numeric_limits<float>::quiet_NaN();
+         s.s.showTicks = true;
+         s.s.showGrid = true;
+       }},
+      {"calibration quadratic term 1e30",
+       [=](Scene& s) {
+         s.s.calibration.enable = true;
+         s.s.calibration.quadratic = 1e30f;
+         s.s.showTicks = true;
+       }},
+      {"short cursor on a count at the maximum",
+       [=](Scene& s) {
+         s.s.showCursor = true;
+         s.s.cursorType = kCursorShort;
+         s.s.cursorPos = 2;
+         s.data[2] = big;
+       }},
+      {"zoom box over every channel",
+       [=](Scene& s) {
+         s.s.zoomBox = ZoomBoxState{kRed, true, small, big};
+       }},
+      {"ROI far beyond both ends",
+       [=](Scene& s) {
+         s.s.showROIs = true;
+         s.s.rois = {{"label", kRed, true, -1000, 1000000}};
+       }},
+      {"compare mode without reference, filled",
+       [=](Scene& s) {
+         s.s.compareMode = true;
+         s.ref.clear();
+         s.s.plotFilled = true;
+       }},
+  };
+  // Each state is drawn into a rectangle inside a larger canvas whose clip the caller
+  // has set to that rectangle: the drawing stays inside it, gives the clip back and
+  // hands back areas that lie inside it.
+  constexpr ColorRef kOutside = rgb(1, 2, 3);
+  constexpr int kMargin = 4;
+  const auto inside = [](const Rect& r, const Rect& t) {
+    return r.isEmpty() ||
+           (r.left >= t.left && r.top >= t.top && r.right <= t.right && r.bottom <= t.bottom);
+  };
+  for (const Case& c : cases) {
     for (int size : {1, 3, 40}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size) + " pixels square");
       Scene sc(std::vector<int32_t>{0, 3, 7, 2, 9});
       sc.s.showTicks = sc.s.showGrid = sc.s.showAxes = sc.s.showFrame = true;
-      setUp(sc);
-      sc.render(size, size);
+      c.setUp(sc);
+      Canvas cv(size + 2 * kMargin, size + 2 * kMargin);
+      cv.fillRect(cv.bounds(), kOutside);
+      const Rect target{kMargin, kMargin, kMargin + size, kMargin + size};
+      cv.setClip(target);
+      const RenderResult r = sc.renderInto(cv, target);
+
+      EXPECT_EQ(cv.clip(), target);
+      EXPECT_TRUE(inside(r.plotRect, target)) << r.plotRect;
+      EXPECT_TRUE(inside(r.waterfallRect, target)) << r.waterfallRect;
+      EXPECT_TRUE(r.plotRect.intersected(r.waterfallRect).isEmpty());
+      if (sc.data.empty())
+        EXPECT_EQ(r.fullScale, 0);
+      else
+        EXPECT_GT(r.fullScale, 0);
+      int outside = 0;
+      for (int y = 0; y < cv.height(); ++y)
+        for (int x = 0; x < cv.width(); ++x)
+          outside += !target.contains(x, y) && cv.pixel(x, y) != kOutside;
+      EXPECT_EQ(outside, 0) << "pixels changed outside the target";
     }
   }
 }
