@@ -1,6 +1,9 @@
 // The 26 exports: handle and list checks here, everything else in the device objects.
-// Nothing is thrown across this boundary.
+// Nothing is thrown across this boundary. Any thread may call any export: the handle table
+// serialises the calls on each device, the list and the search socket guard themselves.
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "DeviceFactory.h"
@@ -27,26 +30,33 @@ ResultCode Guarded(Fn fn) noexcept {
   }
 }
 
-// Runs op on the device behind h, or answers ERR_INVALID_HANDLE.
+// Runs op on the device behind h under the device's lock, or answers ERR_INVALID_HANDLE.
 template <typename Op>
 ResultCode OnDevice(DeviceHandle h, Op op) noexcept {
   return Guarded([&]() -> ResultCode {
     if (h == 0) return ERR_INVALID_HANDLE;
-    std::shared_ptr<OVDevice> device = ravlink::TheHandleTable().Find(h);
-    if (!device) return ERR_INVALID_HANDLE;
-    return op(*device);
+    return ravlink::TheHandleTable().Call(h, op);
   });
+}
+
+// Searches run one at a time (they share the list's clearing and the search socket); the
+// list itself takes its own lock for each entry, so readers are never held up for a search.
+std::mutex& SearchMutex() {
+  static std::mutex m;
+  return m;
 }
 
 int32_t Search(int32_t type, int32_t timeoutMs, bool reset) noexcept {
   ravlink::DeviceList& list = ravlink::TheDeviceList();
+  std::unique_lock<std::mutex> lock;
   try {
+    lock = std::unique_lock(SearchMutex());
     if (reset) list.Clear();
     ravlink::RunSearches(list, type, timeoutMs == 0 ? 1000 : timeoutMs, reset);
   } catch (...) {
     // what was found before the failure stays listed
   }
-  return static_cast<int32_t>(list.Count());
+  return static_cast<int32_t>(list.Count());  // still this search's count: the lock is held
 }
 
 const char* TypeText(DeviceType type, std::string& scratch) {
@@ -90,7 +100,8 @@ RAVLINK_EXPORT ResultCode GetDeviceInfo(int32_t index, char* address, int32_t ad
                                         char* name, int32_t nameSize, char* serial,
                                         int32_t serialSize, int32_t* type) {
   return Guarded([&]() -> ResultCode {
-    const ravlink::DeviceRecord* r = ravlink::TheDeviceList().At(index);
+    // A copy: a search may clear the list while the texts are copied out.
+    const std::optional<ravlink::DeviceRecord> r = ravlink::TheDeviceList().At(index);
     if (!r) return ERR_INVALID_ARGUMENT;
     if ((address && addressSize < 1) || (name && nameSize < 1) || (serial && serialSize < 1))
       return ERR_INVALID_ARGUMENT;
@@ -105,7 +116,7 @@ RAVLINK_EXPORT ResultCode GetDeviceInfo(int32_t index, char* address, int32_t ad
 RAVLINK_EXPORT ResultCode GetDeviceInfoEx(int32_t index, char* buffer, int32_t size,
                                           int32_t field) {
   return Guarded([&]() -> ResultCode {
-    const ravlink::DeviceRecord* r = ravlink::TheDeviceList().At(index);
+    const std::optional<ravlink::DeviceRecord> r = ravlink::TheDeviceList().At(index);
     if (!r) return ERR_INVALID_ARGUMENT;
     if (!buffer) return ERR_NONE;
     if (size < 1) return ERR_INVALID_ARGUMENT;
@@ -150,9 +161,7 @@ RAVLINK_EXPORT ResultCode OpenDeviceEx(const char* address, int32_t type, Device
 RAVLINK_EXPORT ResultCode CloseDevice(DeviceHandle h) {
   return Guarded([&]() -> ResultCode {
     if (h == 0) return ERR_INVALID_HANDLE;
-    std::shared_ptr<OVDevice> device = ravlink::TheHandleTable().Remove(h);
-    if (!device) return ERR_INVALID_HANDLE;
-    return device->Close();  // the object goes with the last reference, whatever Close says
+    return ravlink::TheHandleTable().Close(h);
   });
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 // Opaque 32-bit handles for device objects. Ids are never reused, so a closed or forged
 // handle is found missing instead of being dereferenced.
+//
+// Each device has a lock of its own: calls on one handle run one at a time, calls on
+// different handles side by side, so an analyser that stalls for its time-out holds up only
+// its own callers. The table's lock is held only to look an id up, never while a device
+// works, and never together with a device's lock.
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include "OVDevice.h"
+#include "ravlink/ravlink.h"
 
 namespace ravlink {
 
@@ -14,14 +20,32 @@ class HandleTable {
  public:
   // A new non-zero id for the device; 0 when no id is left.
   uint32_t Add(std::unique_ptr<OVDevice> device);
-  // The device, kept alive for the caller even if it is removed meanwhile; null when unknown.
-  std::shared_ptr<OVDevice> Find(uint32_t id) const;
-  // Takes the device out of the table; null when unknown.
-  std::shared_ptr<OVDevice> Remove(uint32_t id);
+
+  // Runs op(device) under the device's lock and returns what op returns;
+  // ERR_INVALID_HANDLE when the id is unknown or its device has been closed meanwhile.
+  template <typename Op>
+  ResultCode Call(uint32_t id, Op&& op) const {
+    const std::shared_ptr<Slot> slot = Find(id);
+    if (!slot) return ERR_INVALID_HANDLE;
+    std::lock_guard lock(slot->calls);
+    if (!slot->device) return ERR_INVALID_HANDLE;
+    return op(*slot->device);
+  }
+
+  // Takes the id out at once (later calls: ERR_INVALID_HANDLE), waits for a call running on
+  // the device, closes and destroys it, and returns Close's code; ERR_INVALID_HANDLE when
+  // the id is unknown.
+  ResultCode Close(uint32_t id);
 
  private:
-  mutable std::mutex mutex_;
-  std::unordered_map<uint32_t, std::shared_ptr<OVDevice>> devices_;
+  struct Slot {
+    std::mutex calls;
+    std::unique_ptr<OVDevice> device;  // null once closed
+  };
+  std::shared_ptr<Slot> Find(uint32_t id) const;
+
+  mutable std::mutex mutex_;  // guards devices_ and lastId_
+  std::unordered_map<uint32_t, std::shared_ptr<Slot>> devices_;
   uint32_t lastId_ = 0;
 };
 

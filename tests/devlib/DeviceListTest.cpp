@@ -29,10 +29,21 @@ TEST(DeviceListTest, SerialIsTheIdentityWhateverTheKind) {
   EXPECT_EQ(list.At(0)->address, "10.0.0.7");
   EXPECT_EQ(list.At(0)->type, DEV_USB) << "only the address is replaced";
   EXPECT_EQ(list.At(2)->serial, "B2");
-  EXPECT_EQ(list.At(3), nullptr);
-  EXPECT_EQ(list.At(-1), nullptr);
+  EXPECT_FALSE(list.At(3).has_value());
+  EXPECT_FALSE(list.At(-1).has_value());
   list.Clear();
   EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST(DeviceListTest, NetworkRuleMovesOnlyEntriesOfItsOwnKind) {
+  DeviceList list;
+  list.AddUnique(Rec("usb-1", "A1", DEV_USB));
+  list.AddOrUpdateAddressOfSameKind(Rec("10.0.0.7", "A1", DEV_ETHERNET));
+  list.AddOrUpdateAddressOfSameKind(Rec("10.0.0.8", "B2", DEV_ETHERNET));
+  list.AddOrUpdateAddressOfSameKind(Rec("10.0.0.9", "B2", DEV_ETHERNET));
+  ASSERT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list.At(0)->address, "usb-1") << "a USB entry cannot move to a network address";
+  EXPECT_EQ(list.At(1)->address, "10.0.0.9") << "the latest sender address";
 }
 
 TEST(DeviceListTest, LongTextsAreCutToTheirField) {

@@ -40,3 +40,10 @@ target_include_directories(devlib_answer_fuzz PRIVATE
 add_executable(ravlink-analyser-peer net/PeerMain.cpp)
 target_link_libraries(ravlink-analyser-peer PRIVATE ravlink_peer)
 set_target_properties(ravlink-analyser-peer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+
+# The exports from several threads at once (simulated and network analysers); also the
+# suite the ThreadSanitizer preset is built for.
+vorn_add_test(devlib_threads_test
+  SOURCES ThreadStressTest.cpp
+  LIBS ravlink_core ravlink_peer ravlink_net_test_main
+  MAIN)

@@ -8,8 +8,12 @@
  *
  * Buffers always belong to the caller; the library keeps no caller pointer after it
  * returns. Texts are copied with their terminating NUL into buffers of the size passed
- * (the size counts the NUL) and are cut to fit. Nothing is thrown across this interface,
- * nothing is locked: callers make one call at a time.
+ * (the size counts the NUL) and are cut to fit. Nothing is thrown across this interface.
+ *
+ * Every function may be called from any thread; calls on one handle are serialised.
+ * A device that waits for its time-out holds up only the calls on its own handle. A
+ * CloseDevice waits for a call running on the handle; later calls get ERR_INVALID_HANDLE.
+ * A network OpenDevice waits for a network search that is running.
  */
 #include <stdint.h>
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "net/Socket.h"
 #include "ravlink/ravlink.h"
@@ -17,9 +18,14 @@ namespace {
 constexpr int32_t kDefaultTimeoutMs = 1000;
 constexpr size_t kMaxDatagram = 40960;
 
+// The one search socket of the process, and where the interface table comes from. A search
+// holds the lock from start to end; a network Open takes it to close the socket, so it waits
+// for a search that is running.
 struct SearchSocket {
+  std::mutex mutex;
   Fd fd;
   int32_t timeoutMs = -1;
+  InterfaceSource source = nullptr;
 };
 
 SearchSocket& searchSocket() {
@@ -27,9 +33,9 @@ SearchSocket& searchSocket() {
   return s;
 }
 
-InterfaceSource& interfaceSource() {
-  static InterfaceSource s = nullptr;
-  return s;
+void closeLocked(SearchSocket& ss) {
+  ss.fd.reset();
+  ss.timeoutMs = -1;
 }
 
 std::string field(const uint8_t* p, size_t width) {
@@ -38,7 +44,7 @@ std::string field(const uint8_t* p, size_t width) {
   return std::string(reinterpret_cast<const char*>(p), n);
 }
 
-int32_t openSearchSocket(int32_t timeoutMs) {
+int32_t openSearchSocket(SearchSocket& ss, int32_t timeoutMs) {
   Fd s(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!s.valid()) return ERR_INVALID_SOCKET;
   const int on = 1;
@@ -49,8 +55,8 @@ int32_t openSearchSocket(int32_t timeoutMs) {
   any.sin_addr.s_addr = htonl(INADDR_ANY);
   if (::bind(s.get(), reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0)
     return ERR_BIND_FAILED;
-  searchSocket().fd = std::move(s);
-  searchSocket().timeoutMs = timeoutMs;
+  ss.fd = std::move(s);
+  ss.timeoutMs = timeoutMs;
   return ERR_NONE;
 }
 
@@ -64,26 +70,34 @@ bool parseDiscoveryReply(const uint8_t* p, size_t n, std::string& name, std::str
 }
 
 void closeDiscoverySocket() {
-  searchSocket().fd.reset();
-  searchSocket().timeoutMs = -1;
+  SearchSocket& ss = searchSocket();
+  std::lock_guard lock(ss.mutex);
+  closeLocked(ss);
 }
 
 int32_t discoverySocketTimeoutMs() {
-  return searchSocket().fd.valid() ? searchSocket().timeoutMs : -1;
+  SearchSocket& ss = searchSocket();
+  std::lock_guard lock(ss.mutex);
+  return ss.fd.valid() ? ss.timeoutMs : -1;
 }
 
-void setInterfaceSource(InterfaceSource source) { interfaceSource() = source; }
+void setInterfaceSource(InterfaceSource source) {
+  SearchSocket& ss = searchSocket();
+  std::lock_guard lock(ss.mutex);
+  ss.source = source;
+}
 
 int32_t discover(int32_t timeoutMs, bool closeAfter,
                  const std::function<void(const DiscoveredDevice&)>& found) {
   if (timeoutMs <= 0) timeoutMs = kDefaultTimeoutMs;
   SearchSocket& ss = searchSocket();
+  std::lock_guard lock(ss.mutex);
   if (!ss.fd.valid())
-    if (int32_t rc = openSearchSocket(timeoutMs); rc != ERR_NONE) return rc;
+    if (int32_t rc = openSearchSocket(ss, timeoutMs); rc != ERR_NONE) return rc;
   const int fd = ss.fd.get();
 
   std::vector<InterfaceRow> rows;
-  const InterfaceSource source = interfaceSource() ? interfaceSource() : readInterfaceTable;
+  const InterfaceSource source = ss.source ? ss.source : readInterfaceTable;
   std::vector<uint32_t> targets;
   if (source(rows)) targets = discoveryTargets(rows);  // an unreadable table: no targets
 
@@ -102,7 +116,7 @@ int32_t discover(int32_t timeoutMs, bool closeAfter,
     if (r == static_cast<ssize_t>(sizeof request)) ++sent;
   }
   if (sent == 0) {
-    if (closeAfter) closeDiscoverySocket();
+    if (closeAfter) closeLocked(ss);
     return ERR_SEND_FAILED;
   }
 
@@ -127,7 +141,7 @@ int32_t discover(int32_t timeoutMs, bool closeAfter,
     d.address = dottedAddress(from.sin_addr);
     found(d);
   }
-  if (closeAfter) closeDiscoverySocket();
+  if (closeAfter) closeLocked(ss);
   return ERR_NONE;
 }
 

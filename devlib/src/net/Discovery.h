@@ -1,8 +1,8 @@
 #pragma once
 // The network search: one 64-byte request to every local interface's broadcast (or network)
 // address on UDP 30303, then every 76-byte reply until the search's deadline. One
-// process-wide socket serves all searches; it may be kept open between them. Not guarded:
-// one caller at a time.
+// process-wide socket serves all searches; it may be kept open between them. It has a lock
+// of its own: searches run one after another, and closing the socket waits for a search.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,7 +29,8 @@ struct DiscoveredDevice {
 // NUL or at the end of their field. False for anything else.
 bool parseDiscoveryReply(const uint8_t* p, size_t n, std::string& name, std::string& serial);
 
-// Runs one search and hands every accepted reply to found. timeoutMs of 0 or below is 1000;
+// Runs one search and hands every accepted reply to found (under the socket's lock: found
+// must not start a search or close the socket). timeoutMs of 0 or below is 1000;
 // a socket kept from an earlier search keeps the time-out it was created with. The time-out
 // is one deadline for the whole search. Result: ERR_NONE, ERR_INVALID_SOCKET,
 // ERR_BIND_FAILED or ERR_SEND_FAILED (not one request went out).

@@ -37,15 +37,13 @@ ResultCode EthernetDevice::DirectIO(char* data, int32_t length, int32_t write) {
 
 ResultCode FindEthernetDevices(DeviceList& list, int32_t timeoutMs, bool closeAfter) {
   return net::discover(timeoutMs, closeAfter, [&list](const net::DiscoveredDevice& d) {
-    const int32_t at = list.Find(d.serial);
-    // Only a network entry can be reached at a new network address.
-    if (at >= 0 && list.At(at)->type != DEV_ETHERNET) return;
     DeviceRecord r;
     r.address = d.address;
     r.name = d.name;
     r.serial = d.serial;
     r.type = DEV_ETHERNET;
-    list.AddOrUpdateAddress(std::move(r));
+    // Only a network entry can be reached at a new network address.
+    list.AddOrUpdateAddressOfSameKind(std::move(r));
   });
 }
 

@@ -1,5 +1,7 @@
 #include "usb/UsbBus.h"
 
+#include <atomic>
+
 #include "usb/LibUsbBus.h"
 
 namespace ravlink::usb {
@@ -11,19 +13,22 @@ LibUsbBus& Real() {
   return bus;
 }
 
-UsbBus*& Current() {
-  static UsbBus* bus = nullptr;
+// Read by every USB device and search, from any thread.
+std::atomic<UsbBus*>& Current() {
+  static std::atomic<UsbBus*> bus{nullptr};
   return bus;
 }
 
 }  // namespace
 
-UsbBus& TheUsbBus() { return Current() ? *Current() : Real(); }
+UsbBus& TheUsbBus() {
+  UsbBus* bus = Current().load();
+  return bus ? *bus : Real();
+}
 
 UsbBus* ReplaceUsbBus(UsbBus* bus) {
-  UsbBus* previous = &TheUsbBus();
-  Current() = bus == &Real() ? nullptr : bus;
-  return previous;
+  UsbBus* previous = Current().exchange(bus == &Real() ? nullptr : bus);
+  return previous ? previous : &Real();
 }
 
 }  // namespace ravlink::usb

@@ -17,7 +17,7 @@ TEST(RealUsbBus, ListsAttachedAnalysers) {
   ravlink::DeviceList list;
   EXPECT_EQ(ravlink::FindUsbDevices(list, bus), ERR_NONE);
   for (size_t i = 0; i < list.Count(); ++i) {
-    const ravlink::DeviceRecord* r = list.At(static_cast<int32_t>(i));
+    const std::optional<ravlink::DeviceRecord> r = list.At(static_cast<int32_t>(i));
     EXPECT_EQ(r->type, DEV_USB);
     EXPECT_EQ(r->address.rfind("usb-", 0), 0u) << r->address;
   }

@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& o, const Listed& l) {
 std::vector<Listed> Entries(const DeviceList& list) {
   std::vector<Listed> out;
   for (size_t i = 0; i < list.Count(); ++i) {
-    const DeviceRecord* r = list.At(static_cast<int32_t>(i));
+    const std::optional<DeviceRecord> r = list.At(static_cast<int32_t>(i));
     EXPECT_EQ(r->type, DEV_USB);
     out.push_back({r->address, r->name, r->serial, r->info1, r->info2});
   }
