@@ -1,0 +1,218 @@
+#pragma once
+// The program's main window: menus, the "Spectrum" pop-up, the tool bar, the info bar, both
+// plots, the right-hand panel and the status bar. One class over several sources, one per
+// concern:
+//   TopLevel.cpp            elements, start-up and shutdown, states, layout, keys
+//   TopLevelView.cpp        View menu, pop-up, tool bar, zoom, Calibrate, About
+//   TopLevelConnection.cpp  connect and disconnect, refresh tick, Start/Stop/Clear
+//   TopLevelRois.cpp        mouse on the plots, ROI menu, info panel
+//   TopLevelFiles.cpp       Open/Save/Print/Preferences/Calibrate dialogs
+//   TopLevelBatch.cpp       batch and external processing
+// Element states (enabled, checked, visible, texts) live in a widget-free model: change
+// them through model() and then call applyModel(), never on the widgets directly, so the
+// next state change does not undo or miss them.
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Globals.h"
+#include "TopLevelLayout.h"
+#include "TopLevelModel.h"
+#include "Vistel4Plot.h"
+#include "modPref.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+class TopLevel : public QMainWindow, private TopLevelActions {
+  Q_OBJECT
+
+ public:
+  // Builds the window and runs its start-up with the settings in the program's folders.
+  explicit TopLevel(Globals& g, QWidget* parent = nullptr);
+  // The same with the folders given (tests use their own).
+  TopLevel(Globals& g, const PrefEnvironment& env, QWidget* parent = nullptr);
+  ~TopLevel() override;
+
+  // Where the program's settings are read and written: the program folder and the
+  // writable folder from AppPaths, the primary screen's size.
+  static PrefEnvironment DefaultEnvironment();
+
+  Globals& globals() { return g_; }
+  const PrefEnvironment& environment() const { return env_; }
+  Vistel4Plot& mainPlot() { return Vistel41_; }      // Vistel41
+  Vistel4Plot& overviewPlot() { return Vistel42_; }  // Vistel42
+  TopLevelModel& model() { return model_; }
+  // Pushes the model's changed elements to their widgets.
+  void applyModel();
+  // The menu item or tool-bar button of that object name (a menu's own action for a
+  // menu); nullptr when there is none.
+  QAction* action(const std::string& name) const;
+  QMenu* popupSpect() const { return popupSpect_; }
+  // The window's timers, 500 ms each, stopped at start-up.
+  QTimer* tmrRefresh = nullptr;
+  QTimer* tmrBatchWait = nullptr;
+  QTimer* tmrConnect = nullptr;
+
+  // ---- Elements, states, layout, start-up and shutdown (TopLevel.cpp) ----
+  void SetUIState(int code);
+  void ShowBatchState();
+  void ClearROIInfo();
+  void ApplyInfoColors() override;
+  // Lays the window out for its current size.
+  void Form_Resize();
+  // Twips per pixel of the screen the window is on (from its logical DPI).
+  double twipsPerPixelX() const;
+  double twipsPerPixelY() const;
+
+  // ---- View, zoom, tool bar (TopLevelView.cpp) ----
+  void Calibrate() override;
+  void SetCursor(int16_t cpos);
+  void UpdateMenu(bool bAll);
+
+  // ---- Connection and acquisition (TopLevelConnection.cpp) ----
+  // Step 10 of the start-up: reopen the last analyser when the preferences ask for it.
+  void StartAutoConnect();
+  // Shows or closes the scope window (View "S&cope").
+  void ShowScopeWindow(bool show);
+
+  // ---- ROIs on the plots and the info panel (TopLevelRois.cpp) ----
+  void UpdateInfo(bool bROI, bool bCursorInfoOnly);
+
+  // ---- Files and dialogs (TopLevelFiles.cpp) ----
+
+  // ---- Batch and external processing (TopLevelBatch.cpp) ----
+
+ public slots:
+  // ---- Elements, states, layout, start-up and shutdown (TopLevel.cpp) ----
+  void mnuFileExit_Click();
+
+  // ---- View, zoom, tool bar (TopLevelView.cpp) ----
+  void mnuViewToolbar_Click();
+  void mnuViewStatusBar_Click();
+  void mnuViewInfoBar_Click();
+  void mnuViewZoomIn_Click();
+  void mnuViewZoomOut_Click();
+  void mnuViewDots_Click();
+  void mnuViewLines_Click();
+  void mnuViewHistogram_Click();
+  void mnuViewLin_Click();
+  void mnuViewLog_Click();
+  void mnuViewSqrt_Click();
+  void mnuViewChn_Click();
+  void mnuViewEn_Click();
+  void mnuViewTime_Click();
+  void mnuViewScope_Click();
+  void popupSpectDots_Click();
+  void popupSpectLines_Click();
+  void popupSpectHistogram_Click();
+  void popupSpectLin_Click();
+  void popupSpectLog_Click();
+  void popupSpectSqrt_Click();
+  void popupSpectCalibrate_Click();
+  void Toolbar_ButtonClick(QAction* button);
+  void txtSpectrumID_Change(const QString& text);
+  void Vistel42_ZoomBoxChange(int32_t xPos, int32_t yPos, int32_t firstChannel,
+                              int32_t lastChannel);
+  void mnuEditCut_Click();
+  void mnuEditCopy_Click();
+  void mnuEditPaste_Click();
+  void mnuHelpTopics_Click();
+  void mnuHelpAbout_Click();
+
+  // ---- Connection and acquisition (TopLevelConnection.cpp) ----
+  void mnuFileConnect_Click();
+  void mnuFileDisconnect_Click();
+  void mnuMCASetup_Click();
+  void mnuMCAStart_Click();
+  void mnuMCAStop_Click();
+  void mnuMCAClear_Click();
+  void mnuHelpDeviceInfo_Click();
+  void tmrRefresh_Timer();
+  void tmrConnect_Timer();
+
+  // ---- ROIs on the plots and the info panel (TopLevelRois.cpp) ----
+  void Vistel41_Click();
+  void Vistel41_MouseDown(int16_t button, int16_t shift, int32_t x, int32_t y);
+  void Vistel41_MouseMove(int16_t button, int16_t shift, int32_t x, int32_t y);
+  void Vistel41_MouseUp(int16_t button, int16_t shift, int32_t x, int32_t y);
+  void Vistel41_GraphCursorMove(int32_t xPos, int32_t yPos, int32_t channel);
+  void Vistel42_GraphCursorMove(int32_t xPos, int32_t yPos, int32_t channel);
+  void mnuEditROIAdd_Click();
+  void mnuEditROIAddNuc_Click();
+  void mnuEditRoiDelALL_Click();
+  void mnuEditRoiSave_Click();
+  void mnuEditRoiLoad_Click();
+  void popupSpectEditROI_Click();
+
+  // ---- Files and dialogs (TopLevelFiles.cpp) ----
+  void mnuFileOpen_Click();
+  void mnuFileSave_Click();
+  void mnuFileSaveAll_Click();
+  void mnuFilePrint_Click();
+  void mnuEditCalibrate_Click();
+  void mnuEditPreferences_Click();
+
+  // ---- Batch and external processing (TopLevelBatch.cpp) ----
+  void mnuMCABatch_Click();
+  void mnuToolsPikora_Click();
+  void mnuToolsNucEditor_Click();
+  void mnuToolsNucCat_Click();
+  void mnuToolsProcess_Click();
+  void tmrBatchWait_Timer();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  // Start-up and shutdown in the design's order.
+  void Form_Load();
+  void Form_Unload();
+  void createMenus();
+  void createToolbar();
+  void createClientArea();
+  void createStatusBar();
+  void createPlots();
+  void applyElement(const std::string& name);
+  // Places the info bar, the right-hand panel and the plots for the client area's size.
+  void layoutClient();
+  void SetupPlots(bool reset) override;
+  void ApplyZoomRange() override;
+  // A cursor step by the arrow keys on the main plot (and the overview plot with it),
+  // kept within the shown range.
+  void StepCursors(int delta);
+  // Graph style and scale commands shared by the View menu, pop-up and tool bar.
+  void SetGraphStyle(int16_t style);
+  void SetScaleMode(int16_t mode);
+
+  Globals& g_;
+  PrefEnvironment env_;
+  TopLevelModel model_;
+  Vistel4Plot Vistel41_, Vistel42_;
+  bool m_bFirstResize = true;
+  bool unloaded_ = false;
+
+  std::map<std::string, QAction*> actions_;  // menu items, menus and tool-bar buttons
+  std::map<std::string, QWidget*> widgets_;  // frames, labels, bars and panels
+  QMenu* popupSpect_ = nullptr;
+  QToolBar* Toolbar_ = nullptr;
+  QWidget* client_ = nullptr;
+  QLabel *lblChannel_ = nullptr, *lblEnergy_ = nullptr, *lblCounts_ = nullptr,
+         *lblTotalCPS_ = nullptr;
+  QLineEdit* txtSpectrumID_ = nullptr;
+  QFrame* pbPanelRight_ = nullptr;
+  QPointer<QWidget> plotWidget1_, plotWidget2_;
+};
