@@ -17,7 +17,7 @@ DeviceRecord Rec(const char* address, const char* serial, DeviceType type) {
   return r;
 }
 
-TEST(DeviceListTest, SerialIsTheIdentityWhateverTheKind) {
+TEST(RavlinkDeviceList, SerialIsTheIdentityWhateverTheKind) {
   DeviceList list;
   EXPECT_TRUE(list.AddUnique(Rec("usb-1", "A1", DEV_USB)));
   EXPECT_FALSE(list.AddUnique(Rec("usb-2", "A1", DEV_USB)));
@@ -35,7 +35,7 @@ TEST(DeviceListTest, SerialIsTheIdentityWhateverTheKind) {
   EXPECT_EQ(list.Count(), 0u);
 }
 
-TEST(DeviceListTest, NetworkRuleMovesOnlyEntriesOfItsOwnKind) {
+TEST(RavlinkDeviceList, NetworkRuleMovesOnlyEntriesOfItsOwnKind) {
   DeviceList list;
   list.AddUnique(Rec("usb-1", "A1", DEV_USB));
   list.AddOrUpdateAddressOfSameKind(Rec("10.0.0.7", "A1", DEV_ETHERNET));
@@ -46,7 +46,7 @@ TEST(DeviceListTest, NetworkRuleMovesOnlyEntriesOfItsOwnKind) {
   EXPECT_EQ(list.At(1)->address, "10.0.0.9") << "the latest sender address";
 }
 
-TEST(DeviceListTest, LongTextsAreCutToTheirField) {
+TEST(RavlinkDeviceList, LongTextsAreCutToTheirField) {
   DeviceList list;
   DeviceRecord r = Rec(std::string(400, 'a').c_str(), std::string(300, 's').c_str(), DEV_USB);
   list.AddUnique(r);

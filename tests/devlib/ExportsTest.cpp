@@ -20,7 +20,7 @@ namespace {
 using ravlink_test::ManualClock;
 using ravlink_test::TempDir;
 
-class ExportsTest : public ::testing::Test {
+class RavlinkExports : public ::testing::Test {
  protected:
   void SetUp() override { ::unsetenv("OV_SIM_PATH"); }
   void TearDown() override { ::unsetenv("OV_SIM_PATH"); }
@@ -65,7 +65,7 @@ std::vector<std::pair<const char*, std::function<ResultCode(DeviceHandle)>>> Han
   };
 }
 
-TEST_F(ExportsTest, NullStaleAndForgedHandlesAreRefused) {
+TEST_F(RavlinkExports, NullStaleAndForgedHandlesAreRefused) {
   const DeviceHandle stale = OpenSim("");
   ASSERT_EQ(CloseDevice(stale), ERR_NONE);
   const DeviceHandle live = OpenSim("");
@@ -81,7 +81,7 @@ TEST_F(ExportsTest, NullStaleAndForgedHandlesAreRefused) {
   EXPECT_EQ(CloseDevice(live), ERR_INVALID_HANDLE);
 }
 
-TEST_F(ExportsTest, OpenDeviceByType) {
+TEST_F(RavlinkExports, OpenDeviceByType) {
   const struct {
     int32_t type;
     ResultCode rc;
@@ -108,7 +108,7 @@ TEST_F(ExportsTest, OpenDeviceByType) {
   EXPECT_EQ(h, 0u);
 }
 
-TEST_F(ExportsTest, HandlesAreDistinctAndNotReused) {
+TEST_F(RavlinkExports, HandlesAreDistinctAndNotReused) {
   std::vector<DeviceHandle> seen;
   for (int i = 0; i < 5; ++i) {
     const DeviceHandle a = OpenSim("");
@@ -125,7 +125,7 @@ TEST_F(ExportsTest, HandlesAreDistinctAndNotReused) {
   }
 }
 
-TEST_F(ExportsTest, SearchAndListIdentity) {
+TEST_F(RavlinkExports, SearchAndListIdentity) {
   const std::string file = dir.Write("s.spe", "$DATA:\r\n0 3\r\n1\r\n2\r\n3\r\n4\r\n");
   ::setenv("OV_SIM_PATH", file.c_str(), 1);
   EXPECT_EQ(FindDevices(DEV_SIMULATOR), 1);
@@ -141,7 +141,7 @@ TEST_F(ExportsTest, SearchAndListIdentity) {
   EXPECT_EQ(FindDevices(DEV_SIMULATOR), 0);
 }
 
-TEST_F(ExportsTest, DeviceInfoFieldsIndexesAndTruncation) {
+TEST_F(RavlinkExports, DeviceInfoFieldsIndexesAndTruncation) {
   const std::string file = dir.Write("s.spe", "$DATA:\r\n0 0\r\n1\r\n");
   ::setenv("OV_SIM_PATH", file.c_str(), 1);
   ASSERT_EQ(FindDevices(DEV_SIMULATOR), 1);
@@ -192,7 +192,7 @@ TEST_F(ExportsTest, DeviceInfoFieldsIndexesAndTruncation) {
   EXPECT_STREQ(two, "1");
 }
 
-TEST_F(ExportsTest, DeviceCallsReachTheSimulator) {
+TEST_F(RavlinkExports, DeviceCallsReachTheSimulator) {
   ManualClock clock;
   const DeviceHandle h =
       OpenSim(dir.Write("s.spe",
@@ -255,7 +255,7 @@ FileData ReadData(const std::string& path) {
 
 // Done when: the demo spectrum is listed, and two seconds of acquisition give the file's
 // counts scaled by 2 / real time.
-TEST_F(ExportsTest, DemoSpectrumReplaysScaledByTheAcquisitionTime) {
+TEST_F(RavlinkExports, DemoSpectrumReplaysScaledByTheAcquisitionTime) {
   const std::string demo = (vorn_test::sourceDir() / "data" / "demo.spe").string();
   const FileData file = ReadData(demo);
   ASSERT_EQ(file.first, 0);
@@ -293,7 +293,7 @@ TEST_F(ExportsTest, DemoSpectrumReplaysScaledByTheAcquisitionTime) {
 
 // Replays each real spectrum file from other programs at its own real time: the spectrum
 // is the file's.
-TEST_F(ExportsTest, RealSpectrumFilesReplayAsWritten) {
+TEST_F(RavlinkExports, RealSpectrumFilesReplayAsWritten) {
   VORN_REQUIRE_FIXTURES("spectra");
   int files = 0;
   for (const auto& entry :

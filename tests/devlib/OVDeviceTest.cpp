@@ -29,7 +29,7 @@ struct GateCase {
   bool accepted;
 };
 
-TEST(GateTest, AcceptsOrRefusesByFirmwareAndModel) {
+TEST(RavlinkGate, AcceptsOrRefusesByFirmwareAndModel) {
   const GateCase cases[] = {
       {"V1.4.9", "1000", 26, false}, {"V1.4.9", "1000", 25, true},   {"V1.4.9", "1000", 99, false},
       {"V1.4.9", "1000", 100, true}, {"V1.4.9", "1000", 254, true},  {"V1.5.0", "1000", 26, true},
@@ -45,13 +45,13 @@ TEST(GateTest, AcceptsOrRefusesByFirmwareAndModel) {
   }
 }
 
-TEST(GateTest, NewObjectAcceptsWhatReadVersionNeeds) {
+TEST(RavlinkGate, NewObjectAcceptsWhatReadVersionNeeds) {
   FakeDevice d;
   for (int32_t id : {0, 1, 2, 14, 25, 100, 254}) EXPECT_TRUE(d.IsParamSupported(id)) << id;
   for (int32_t id : {26, 43, 99}) EXPECT_FALSE(d.IsParamSupported(id)) << id;
 }
 
-TEST(ReadVersionTest, FillsFirmwareAndModel) {
+TEST(RavlinkReadVersion, FillsFirmwareAndModel) {
   auto d = Versioned("V2.1.7", "10ab");
   EXPECT_EQ(d->GetFwMajor(), 2);
   EXPECT_EQ(d->GetFwMinor(), 1);
@@ -60,7 +60,7 @@ TEST(ReadVersionTest, FillsFirmwareAndModel) {
   EXPECT_TRUE(d->written.empty()) << "fine gain is rewritten only below firmware 2";
 }
 
-TEST(ReadVersionTest, OldFirmwareWritesFineGainBack) {
+TEST(RavlinkReadVersion, OldFirmwareWritesFineGainBack) {
   auto d = Versioned("V1.4.9", "07xx");
   EXPECT_EQ(d->GetModel(), 7);
   ASSERT_EQ(d->written.size(), 1u);
@@ -75,7 +75,7 @@ TEST(ReadVersionTest, OldFirmwareWritesFineGainBack) {
   EXPECT_EQ(unread.GetModel(), 16);
 }
 
-TEST(ReadVersionTest, TwoNumbersAreRefusedAndKeepWhatWasScanned) {
+TEST(RavlinkReadVersion, TwoNumbersAreRefusedAndKeepWhatWasScanned) {
   FakeDevice d;
   d.texts[PAR_FIRMWARE_VERSION] = "V2.1";
   d.texts[PAR_SERIAL_NUMBER] = "1000";
@@ -86,13 +86,13 @@ TEST(ReadVersionTest, TwoNumbersAreRefusedAndKeepWhatWasScanned) {
   EXPECT_EQ(d.GetModel(), 0);
 }
 
-TEST(ReadVersionTest, SerialWithoutHexDigitsGivesModelZero) {
+TEST(RavlinkReadVersion, SerialWithoutHexDigitsGivesModelZero) {
   EXPECT_EQ(Versioned("V2.1.0", "zz12")->GetModel(), 0);
   EXPECT_EQ(Versioned("V2.1.0", "1z")->GetModel(), 1);
   EXPECT_EQ(Versioned("V2.1.0", "")->GetModel(), 0);
 }
 
-TEST(ReadVersionTest, FailedReadIsPassedOn) {
+TEST(RavlinkReadVersion, FailedReadIsPassedOn) {
   FakeDevice d;  // answers nothing
   EXPECT_EQ(d.ReadVersion(), ERR_INVALID_PARAMETER);
 }
@@ -104,7 +104,7 @@ struct TimeBaseCase {
   uint32_t q;
 };
 
-TEST(ReadTimebaseTest, UnusableTimeBasesGiveTheDefaults) {
+TEST(RavlinkReadTimebase, UnusableTimeBasesGiveTheDefaults) {
   const TimeBaseCase cases[] = {{false, 0, 100000000, 10},         {true, 0, 100000000, 10},
                                 {true, 1000000001, 100000000, 10}, {true, -5, 100000000, 10},
                                 {true, 50000000, 50000000, 20},    {true, 10000000, 10000000, 100},
@@ -119,7 +119,7 @@ TEST(ReadTimebaseTest, UnusableTimeBasesGiveTheDefaults) {
   }
 }
 
-TEST(ReadTimebaseTest, GatedTimeBaseKeepsTheDefaults) {
+TEST(RavlinkReadTimebase, GatedTimeBaseKeepsTheDefaults) {
   auto d = Versioned("V2.0.1", "1000");
   d->words[PAR_TIMEBASE] = {33, 50000000};
   EXPECT_EQ(d->ReadTimebase(), ERR_NONE);
@@ -128,7 +128,7 @@ TEST(ReadTimebaseTest, GatedTimeBaseKeepsTheDefaults) {
   for (int32_t id : d->exchanged) EXPECT_NE(id, PAR_TIMEBASE) << "refused before any exchange";
 }
 
-TEST(ConversionTest, ToDevice) {
+TEST(RavlinkConversion, ToDevice) {
   FakeDevice d;  // default time base: q = 10
   struct Case {
     float seconds;
@@ -151,14 +151,14 @@ TEST(ConversionTest, ToDevice) {
   EXPECT_EQ(OVDevice::RawFromVolts(0.1f), 1u);
 }
 
-TEST(ConversionTest, FromDevice) {
+TEST(RavlinkConversion, FromDevice) {
   FakeDevice d;
   EXPECT_FLOAT_EQ(d.SecondsFromRaw(7), 0.7f);
   EXPECT_FLOAT_EQ(d.SecondsFromRaw(0xFFFFFFFFu), 429496729.5f);
   EXPECT_FLOAT_EQ(OVDevice::VoltsFromRaw(12345), 1234.5f);
 }
 
-TEST(ConversionTest, RawSurvivesReadAndWriteBack) {
+TEST(RavlinkConversion, RawSurvivesReadAndWriteBack) {
   for (int32_t timeBase1 : {100000000, 50000000, 10000000}) {
     FakeDevice d;
     d.SetTimeBase1(timeBase1);

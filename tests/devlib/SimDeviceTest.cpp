@@ -68,7 +68,7 @@ std::string Data(int first, int last, int perLine) {
   return s;
 }
 
-class SimDeviceTest : public ::testing::Test {
+class RavlinkSimDevice : public ::testing::Test {
  protected:
   std::unique_ptr<SimDevice> OpenText(const std::string& text) {
     auto d = std::make_unique<SimDevice>();
@@ -85,7 +85,7 @@ class SimDeviceTest : public ::testing::Test {
   ManualClock clock;
 };
 
-TEST_F(SimDeviceTest, AnswersTheFileSettingsAsParameters) {
+TEST_F(RavlinkSimDevice, AnswersTheFileSettingsAsParameters) {
   auto d = OpenText(Header() + Data(0, 1023, 1));
   struct IntCase {
     int32_t id;
@@ -140,7 +140,7 @@ TEST_F(SimDeviceTest, AnswersTheFileSettingsAsParameters) {
   EXPECT_EQ(d->GetParam(PAR_CHANNELS, nullptr, 4), ERR_INVALID_ARGUMENT);
 }
 
-TEST_F(SimDeviceTest, SetParamRules) {
+TEST_F(RavlinkSimDevice, SetParamRules) {
   auto d = OpenText(Header() + Data(0, 1023, 1));
   const int32_t one = 1;
   EXPECT_EQ(d->SetParam(PAR_SERIAL_NUMBER, "abc", 3), ERR_INVALID_PARAMETER);
@@ -159,7 +159,7 @@ TEST_F(SimDeviceTest, SetParamRules) {
   EXPECT_EQ(d->Record().coarseGain, 3) << "the file's value comes back";
 }
 
-TEST_F(SimDeviceTest, SetParamReplacesTheFieldItsIdAnswers) {
+TEST_F(RavlinkSimDevice, SetParamReplacesTheFieldItsIdAnswers) {
   auto d = OpenText(Header() + Data(0, 1023, 1));
   for (int32_t id : {5, 7, 8, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
     const int32_t v = 1000 + id;
@@ -196,7 +196,7 @@ TEST_F(SimDeviceTest, SetParamReplacesTheFieldItsIdAnswers) {
   for (int32_t w : words) EXPECT_EQ(w, 0);
 }
 
-TEST_F(SimDeviceTest, ChannelCountLimits) {
+TEST_F(RavlinkSimDevice, ChannelCountLimits) {
   auto d = OpenText(Header() + Data(10, 1023, 1));
   struct Case {
     int32_t channels;
@@ -215,7 +215,7 @@ TEST_F(SimDeviceTest, ChannelCountLimits) {
   }
 }
 
-TEST_F(SimDeviceTest, ReplayFollowsTheAcquisitionClock) {
+TEST_F(RavlinkSimDevice, ReplayFollowsTheAcquisitionClock) {
   auto d = OpenText(Header() + Data(0, 1023, 1));  // live 90 s, real 100 s
   int32_t status = -1;
   EXPECT_EQ(d->GetAcquisitionStatus(&status), ERR_NONE);
@@ -255,7 +255,7 @@ TEST_F(SimDeviceTest, ReplayFollowsTheAcquisitionClock) {
   EXPECT_FLOAT_EQ(d->Elapsed(), 5.2f);
 }
 
-TEST_F(SimDeviceTest, ClearWhileRunningStartsFromZero) {
+TEST_F(RavlinkSimDevice, ClearWhileRunningStartsFromZero) {
   auto d = OpenText(Header() + Data(0, 1023, 1));
   d->StartAcquisition();
   clock.Advance(5000);
@@ -273,7 +273,7 @@ TEST_F(SimDeviceTest, ClearWhileRunningStartsFromZero) {
   }
 }
 
-TEST_F(SimDeviceTest, PresetTimeChangesTheReportedLiveTime) {
+TEST_F(RavlinkSimDevice, PresetTimeChangesTheReportedLiveTime) {
   auto d = OpenText(Header() + Data(0, 1023, 1));
   const float preset = 10;
   EXPECT_EQ(d->SetParam(PAR_PRESET_TIME, &preset, 4), ERR_NONE);
@@ -285,7 +285,7 @@ TEST_F(SimDeviceTest, PresetTimeChangesTheReportedLiveTime) {
   EXPECT_FLOAT_EQ(live, 0.2f * 10);
 }
 
-TEST_F(SimDeviceTest, EightCountsALineReplayLikeOneCountALine) {
+TEST_F(RavlinkSimDevice, EightCountsALineReplayLikeOneCountALine) {
   auto one = OpenText(Header() + Data(0, 1019, 1));
   auto eight = OpenText(Header() + Data(0, 1019, 8));
   for (SimDevice* d : {one.get(), eight.get()}) {
@@ -302,7 +302,7 @@ TEST_F(SimDeviceTest, EightCountsALineReplayLikeOneCountALine) {
   EXPECT_EQ(c1, c8);
 }
 
-TEST_F(SimDeviceTest, DataRangeLimits) {
+TEST_F(RavlinkSimDevice, DataRangeLimits) {
   // The full record is taken; a range beyond it ends the reading, keeping the earlier block.
   auto d = OpenText(Header() + Data(0, 16383, 8) + "$DATA:\r\n0 16384\r\n5\r\n");
   EXPECT_EQ(d->Record().lastChannel, 16383);
@@ -319,7 +319,7 @@ TEST_F(SimDeviceTest, DataRangeLimits) {
   }
 }
 
-TEST_F(SimDeviceTest, MalformedNumbersKeepTheirFields) {
+TEST_F(RavlinkSimDevice, MalformedNumbersKeepTheirFields) {
   auto d = OpenText(
       "$MEAS_TIM:\n7 8\n$MEAS_TIM:\nabc 5\n$HRDW_PARAMS:\nMCS\nhigh\n0x10 010 x\n"
       "-4 +5 99999999999\n1 2 3\n4\n$DATA:\n0 5\n1\nx\n-3\n0x20 7\n5000000000\n4294967295\n"
@@ -344,7 +344,7 @@ TEST_F(SimDeviceTest, MalformedNumbersKeepTheirFields) {
   EXPECT_FLOAT_EQ(r.a2, 0);
 }
 
-TEST_F(SimDeviceTest, KeywordEndsAShortDataBlock) {
+TEST_F(RavlinkSimDevice, KeywordEndsAShortDataBlock) {
   auto d = OpenText("$DATA:\n0 9\n5 6 7\n$MEAS_TIM:\n3 4\n");
   EXPECT_EQ(d->Record().lastChannel, 9);
   EXPECT_EQ(d->Record().counts[2], 7u);
@@ -352,7 +352,7 @@ TEST_F(SimDeviceTest, KeywordEndsAShortDataBlock) {
   EXPECT_FLOAT_EQ(d->Record().fileRealTime, 4);
 }
 
-TEST_F(SimDeviceTest, CountsSaturateAt32Bits) {
+TEST_F(RavlinkSimDevice, CountsSaturateAt32Bits) {
   auto d = OpenText("$MEAS_TIM:\n1 1\n$DATA:\n0 1\n4294967295\n3000000000\n");
   d->StartAcquisition();
   clock.Advance(3000);
@@ -361,7 +361,7 @@ TEST_F(SimDeviceTest, CountsSaturateAt32Bits) {
   EXPECT_EQ(c[1], 4294967295u);
 }
 
-TEST_F(SimDeviceTest, RealTimeZeroGivesNoCounts) {
+TEST_F(RavlinkSimDevice, RealTimeZeroGivesNoCounts) {
   for (const char* times : {"5 0", "5 -2", "nan nan", "5 inf"}) {
     auto d = OpenText(std::string("$MEAS_TIM:\n") + times + "\n$DATA:\n0 2\n10\n20\n30\n");
     d->StartAcquisition();
@@ -376,7 +376,7 @@ TEST_F(SimDeviceTest, RealTimeZeroGivesNoCounts) {
   }
 }
 
-TEST_F(SimDeviceTest, MissingFileAnswersTheZeroRecord) {
+TEST_F(RavlinkSimDevice, MissingFileAnswersTheZeroRecord) {
   SimDevice d;
   EXPECT_EQ(d.Open((dir.path() / "absent.spe").c_str(), 0), ERR_NONE);
   d.StartAcquisition();
@@ -391,7 +391,7 @@ TEST_F(SimDeviceTest, MissingFileAnswersTheZeroRecord) {
   EXPECT_EQ(d.Open(nullptr, 0), ERR_NONE);
 }
 
-TEST_F(SimDeviceTest, FifoIsNotOpened) {
+TEST_F(RavlinkSimDevice, FifoIsNotOpened) {
   const auto fifo = dir.path() / "fifo.spe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   SimDevice d;
@@ -399,7 +399,7 @@ TEST_F(SimDeviceTest, FifoIsNotOpened) {
   EXPECT_EQ(d.Record().lastChannel, 0);
 }
 
-TEST_F(SimDeviceTest, OtherOperations) {
+TEST_F(RavlinkSimDevice, OtherOperations) {
   SimDevice d;
   int16_t samples[4] = {9, 9, 9, 9};
   int32_t status = 42;
@@ -455,7 +455,7 @@ class CommaLocale {
   bool active_ = false;
 };
 
-TEST_F(SimDeviceTest, DecimalPointsReadTheSameUnderACommaLocale) {
+TEST_F(RavlinkSimDevice, DecimalPointsReadTheSameUnderACommaLocale) {
   CommaLocale locale(dir.path());
   if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma could be set up";
   ASSERT_EQ(std::strtod("1,5", nullptr), 1.5) << "the C library now reads commas";
@@ -467,7 +467,7 @@ TEST_F(SimDeviceTest, DecimalPointsReadTheSameUnderACommaLocale) {
 }
 
 // The search lists the simulator only for a readable regular file.
-class FindSimDevicesTest : public ::testing::Test {
+class RavlinkSimSearch : public ::testing::Test {
  protected:
   void TearDown() override { ::unsetenv("OV_SIM_PATH"); }
   std::size_t Search(ravlink::DeviceList& list) {
@@ -477,7 +477,7 @@ class FindSimDevicesTest : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(FindSimDevicesTest, ListsOnlyAReadableRegularFile) {
+TEST_F(RavlinkSimSearch, ListsOnlyAReadableRegularFile) {
   ravlink::DeviceList list;
   ::unsetenv("OV_SIM_PATH");
   EXPECT_EQ(Search(list), 0u);

@@ -10,7 +10,7 @@ namespace {
 
 using namespace ravlink::net;
 
-TEST(Address, PortsAndHosts) {
+TEST(RavlinkAddress, PortsAndHosts) {
   struct Case {
     const char* text;
     bool ok;
@@ -42,7 +42,7 @@ TEST(Address, PortsAndHosts) {
   EXPECT_FALSE(parseAddress((std::string(256, '1') + ":80").c_str()));
 }
 
-TEST(Address, TargetsPerInterfaceThenLimitedBroadcast) {
+TEST(RavlinkAddress, TargetsPerInterfaceThenLimitedBroadcast) {
   const std::vector<InterfaceRow> rows = {
       {0x0A000105, 0xFFFFFF00, true},   // 10.0.1.5/24 broadcast: 10.0.1.255
       {0x7F000001, 0xFF000000, false},  // loopback: network address 127.0.0.0
@@ -52,7 +52,7 @@ TEST(Address, TargetsPerInterfaceThenLimitedBroadcast) {
             (std::vector<uint32_t>{0x0A0001FF, 0x7F000000, 0xC0A802FF, 0xFFFFFFFF}));
 }
 
-TEST(Discovery, RepliesMustBe76BytesAndFramed) {
+TEST(RavlinkDiscoveryReply, RepliesMustBe76BytesAndFramed) {
   auto good = ravlink_test::AnalyserModel::discoveryReply("MCA-1", "10A0001");
   std::string name, serial;
   ASSERT_TRUE(parseDiscoveryReply(good.data(), good.size(), name, serial));

@@ -28,7 +28,7 @@ long msSince(Clock::time_point t) {
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
-class Discovery : public ::testing::Test {
+class RavlinkDiscovery : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_FAR_END();
@@ -54,7 +54,7 @@ class Discovery : public ::testing::Test {
   AnalyserPeer peer;
 };
 
-TEST_F(Discovery, FindsThePeerAndOpensIt) {
+TEST_F(RavlinkDiscovery, FindsThePeerAndOpensIt) {
   ASSERT_EQ(FindDevicesEx(DEV_ETHERNET, 300, 1), 1);
   char address[256], name[256], serialText[256];
   int32_t type = 0;
@@ -75,7 +75,7 @@ TEST_F(Discovery, FindsThePeerAndOpensIt) {
   EXPECT_EQ(CloseDevice(h), ERR_NONE);
 }
 
-TEST_F(Discovery, RequestIs64BytesFromTheBoundPort) {
+TEST_F(RavlinkDiscovery, RequestIs64BytesFromTheBoundPort) {
   ASSERT_EQ(FindDevicesEx(DEV_ETHERNET, 200, 1), 1);
   Bytes request(64, 0);
   request[0] = 0x44;
@@ -87,7 +87,7 @@ TEST_F(Discovery, RequestIs64BytesFromTheBoundPort) {
   }
 }
 
-TEST_F(Discovery, OnlyFramed76ByteRepliesCountAndDuplicatesListOnce) {
+TEST_F(RavlinkDiscovery, OnlyFramed76ByteRepliesCountAndDuplicatesListOnce) {
   Bytes good = AnalyserModel::discoveryReply("Peer MCA", serial());
   Bytes b75 = good, b77 = good, badFirst = good, badLast = good;
   b75.resize(75);
@@ -105,7 +105,7 @@ TEST_F(Discovery, OnlyFramed76ByteRepliesCountAndDuplicatesListOnce) {
   EXPECT_EQ(TheDeviceList().At(1)->serial, serial());
 }
 
-TEST_F(Discovery, KnownSerialsKeepOneEntryAndOnlyNetworkEntriesMove) {
+TEST_F(RavlinkDiscovery, KnownSerialsKeepOneEntryAndOnlyNetworkEntriesMove) {
   DeviceList& list = TheDeviceList();
   DeviceRecord net{"10.9.9.9", "old", serial(), DEV_ETHERNET, "", ""};
   DeviceRecord usb{"usb-1.4", "usb", "07C0001", DEV_USB, "", ""};
@@ -124,7 +124,7 @@ TEST_F(Discovery, KnownSerialsKeepOneEntryAndOnlyNetworkEntriesMove) {
   EXPECT_EQ(list.At(1)->type, DEV_USB);
 }
 
-TEST_F(Discovery, ResetClearsAndKeepKeeps) {
+TEST_F(RavlinkDiscovery, ResetClearsAndKeepKeeps) {
   ASSERT_EQ(FindDevicesEx(DEV_ETHERNET, 200, 1), 1);
   EXPECT_EQ(ravlink::net::discoverySocketTimeoutMs(), -1) << "a search that resets closes";
   EXPECT_EQ(FindDevicesEx(DEV_ETHERNET, 150, 0), 1);  // found again, listed once
@@ -138,7 +138,7 @@ TEST_F(Discovery, ResetClearsAndKeepKeeps) {
   EXPECT_GE(TheDeviceList().Find(serial()), 0);
 }
 
-TEST_F(Discovery, KeptSocketKeepsItsTimeOutUntilANetworkOpen) {
+TEST_F(RavlinkDiscovery, KeptSocketKeepsItsTimeOutUntilANetworkOpen) {
   DeviceList& list = TheDeviceList();
   ASSERT_EQ(ravlink::FindEthernetDevices(list, 150, false), ERR_NONE);
   EXPECT_EQ(ravlink::net::discoverySocketTimeoutMs(), 150);
@@ -157,14 +157,14 @@ TEST_F(Discovery, KeptSocketKeepsItsTimeOutUntilANetworkOpen) {
   EXPECT_EQ(ravlink::net::discoverySocketTimeoutMs(), 1000);  // 0 or below means 1000
 }
 
-TEST_F(Discovery, JunkCannotStretchTheSearch) {
+TEST_F(RavlinkDiscovery, JunkCannotStretchTheSearch) {
   peer.setDiscovery(DiscoveryScript{.replies = 1, .junkCount = 400, .junkGapMs = 5});
   const auto t0 = Clock::now();
   EXPECT_EQ(FindDevicesEx(DEV_ETHERNET, 200, 1), 1);
   EXPECT_LT(msSince(t0), 1000);
 }
 
-TEST_F(Discovery, UnreadableInterfaceTableSendsNothing) {
+TEST_F(RavlinkDiscovery, UnreadableInterfaceTableSendsNothing) {
   ravlink::net::setInterfaceSource([](std::vector<ravlink::net::InterfaceRow>&) { return false; });
   EXPECT_EQ(ravlink::FindEthernetDevices(TheDeviceList(), 200, true), ERR_SEND_FAILED);
   EXPECT_EQ(TheDeviceList().Count(), 0u);

@@ -29,7 +29,7 @@ long msSince(Clock::time_point t) {
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
-class NetworkDevice : public ::testing::Test {
+class RavlinkNetDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_PRIVATE_NETWORK();
@@ -53,7 +53,7 @@ class NetworkDevice : public ::testing::Test {
   DeviceHandle handle = 0;
 };
 
-TEST_F(NetworkDevice, OpenReadsVersionSerialAndTimeBase) {
+TEST_F(RavlinkNetDevice, OpenReadsVersionSerialAndTimeBase) {
   struct Case {
     const char* version;
     std::vector<Bytes> exchanges;
@@ -78,7 +78,7 @@ TEST_F(NetworkDevice, OpenReadsVersionSerialAndTimeBase) {
   }
 }
 
-TEST_F(NetworkDevice, OpenWithoutAnAnswerFailsAndLeavesNothingOpen) {
+TEST_F(RavlinkNetDevice, OpenWithoutAnAnswerFailsAndLeavesNothingOpen) {
   struct Case {
     const char* name;
     Fault fault;
@@ -100,7 +100,7 @@ TEST_F(NetworkDevice, OpenWithoutAnAnswerFailsAndLeavesNothingOpen) {
   }
 }
 
-TEST_F(NetworkDevice, ConnectionFailures) {
+TEST_F(RavlinkNetDevice, ConnectionFailures) {
   AnalyserPeer gone;
   ASSERT_TRUE(gone.start());
   const std::string refused = gone.address();
@@ -116,7 +116,7 @@ TEST_F(NetworkDevice, ConnectionFailures) {
   }
 }
 
-TEST_F(NetworkDevice, EveryCommandReachesTheAnalyser) {
+TEST_F(RavlinkNetDevice, EveryCommandReachesTheAnalyser) {
   open();
   struct Case {
     const char* name;
@@ -143,7 +143,7 @@ TEST_F(NetworkDevice, EveryCommandReachesTheAnalyser) {
             3);
 }
 
-TEST_F(NetworkDevice, AcquisitionAndScopeStatus) {
+TEST_F(RavlinkNetDevice, AcquisitionAndScopeStatus) {
   open();
   int32_t status = -1;
   ASSERT_EQ(StartAcquisition(handle), ERR_NONE);
@@ -161,7 +161,7 @@ TEST_F(NetworkDevice, AcquisitionAndScopeStatus) {
   EXPECT_TRUE(peer.requests().empty());
 }
 
-TEST_F(NetworkDevice, ValuesOnTheWire) {
+TEST_F(RavlinkNetDevice, ValuesOnTheWire) {
   open();
   // Interface value -> request bytes.
   float t = 12.5f, hv = 800.06f;
@@ -214,7 +214,7 @@ TEST_F(NetworkDevice, ValuesOnTheWire) {
   EXPECT_EQ(GetParam(handle, PAR_CHANNELS, &v, 4), ERR_NONE);
 }
 
-TEST_F(NetworkDevice, SpectrumScopeAndListReads) {
+TEST_F(RavlinkNetDevice, SpectrumScopeAndListReads) {
   open();
   std::vector<uint32_t> counts(16384 + 4, 0xDEAD);
   int32_t channels = 0;
@@ -255,7 +255,7 @@ TEST_F(NetworkDevice, SpectrumScopeAndListReads) {
   EXPECT_EQ(extra, 0x5A5A);
 }
 
-TEST_F(NetworkDevice, DirectIOPassesRawBytes) {
+TEST_F(RavlinkNetDevice, DirectIOPassesRawBytes) {
   open();
   char request[3] = {1, 0, 3};
   ASSERT_EQ(DirectIO(handle, request, 3, 1), ERR_NONE);
@@ -295,7 +295,10 @@ Bytes spectrumOf(size_t n, uint16_t headerLength = 12) {
   return AnalyserModel::spectrumBlock(std::vector<uint32_t>(n, 5), 1, 1, headerLength);
 }
 
-class Misbehaving : public NetworkDevice, public ::testing::WithParamInterface<Misbehaviour> {};
+// Cases print as their names, so test names and messages stay the same from run to run.
+void PrintTo(const Misbehaviour& c, std::ostream* os) { *os << c.name; }
+
+class Misbehaving : public RavlinkNetDevice, public ::testing::WithParamInterface<Misbehaviour> {};
 
 TEST_P(Misbehaving, EndsInAClearCode) {
   open(GetParam().timeoutMs);
@@ -313,7 +316,7 @@ TEST_P(Misbehaving, EndsInAClearCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Network, Misbehaving,
+    Ravlink, Misbehaving,
     ::testing::Values(
         Misbehaviour{"OneByteSegments", Fault{.command = 1, .segment = 1, .gapMs = 2}, getChannels,
                      ERR_NONE, true},
@@ -353,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ERR_MCA_FAILURE, true}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
-TEST_F(NetworkDevice, OversizedCountWithoutDataEndsAtTheDeadline) {
+TEST_F(RavlinkNetDevice, OversizedCountWithoutDataEndsAtTheDeadline) {
   open(kShortTimeoutMs);
   Bytes header = AnalyserModel::spectrumBlock({}, 0, 0);
   header[2] = 0xFF;  // count 0x...FF: far more than 16384, and no data behind it
@@ -365,7 +368,7 @@ TEST_F(NetworkDevice, OversizedCountWithoutDataEndsAtTheDeadline) {
   EXPECT_EQ(start(handle), ERR_NOT_OPEN);
 }
 
-TEST_F(NetworkDevice, OldFirmwareGateRefusesWithoutAnExchange) {
+TEST_F(RavlinkNetDevice, OldFirmwareGateRefusesWithoutAnExchange) {
   peer.withModel([](AnalyserModel& m) { m.setText(PAR_FIRMWARE_VERSION, "V1.4.9"); });
   open();
   int32_t v = 0;
@@ -376,7 +379,7 @@ TEST_F(NetworkDevice, OldFirmwareGateRefusesWithoutAnExchange) {
   EXPECT_EQ(GetParam(handle, PAR_254, &v, 4), ERR_NONE);
 }
 
-TEST_F(NetworkDevice, SendingToAClosedPeerFailsWithoutASignal) {
+TEST_F(RavlinkNetDevice, SendingToAClosedPeerFailsWithoutASignal) {
   open();
   peer.addFault(Fault{.command = 3, .closeAfter = true});
   ASSERT_EQ(StartAcquisition(handle), ERR_NONE);
@@ -392,7 +395,7 @@ TEST_F(NetworkDevice, SendingToAClosedPeerFailsWithoutASignal) {
   EXPECT_EQ(StopAcquisition(handle), ERR_NOT_OPEN);
 }
 
-TEST_F(NetworkDevice, SignalsDuringAWaitAreRetried) {
+TEST_F(RavlinkNetDevice, SignalsDuringAWaitAreRetried) {
   open();
   struct sigaction sa {};
   sa.sa_handler = [](int) {};
@@ -416,7 +419,7 @@ TEST_F(NetworkDevice, SignalsDuringAWaitAreRetried) {
   EXPECT_EQ(rc, ERR_NONE);
 }
 
-TEST_F(NetworkDevice, CloseTwiceAndClosedChannel) {
+TEST_F(RavlinkNetDevice, CloseTwiceAndClosedChannel) {
   ravlink::EthernetDevice d;
   EXPECT_EQ(d.Close(), ERR_NOT_OPEN);
   EXPECT_EQ(d.StartAcquisition(), ERR_NOT_OPEN);

@@ -17,10 +17,10 @@ using ravlink::proto::Command;
 using ravlink::proto::CommandProtocol;
 using ravlink::proto::ParamKind;
 using ravlink::proto::SendShape;
-using ::testing::Each;
 using ravlink_test::AnalyserModel;
 using ravlink_test::Bytes;
 using ravlink_test::MemoryChannel;
+using ::testing::Each;
 
 struct RequestCase {
   const char* name;
@@ -29,6 +29,7 @@ struct RequestCase {
   Bytes request;
 };
 
+// Cases print as their names, so test names and messages stay the same from run to run.
 void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 class RequestBytes : public ::testing::TestWithParam<RequestCase> {};
@@ -59,7 +60,7 @@ int32_t setWord(CommandProtocol& p, uint8_t id, ParamKind k, uint32_t v) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Protocol, RequestBytes,
+    Ravlink, RequestBytes,
     ::testing::Values(
         RequestCase{"GetParam", [](CommandProtocol& p) { int32_t v; return p.getParam(5, ParamKind::Int32, &v, 4); },
                     AnalyserModel::valueAnswer({1, 0, 0, 0}), {2, 0, 1, 5}},
@@ -148,7 +149,7 @@ int32_t getText(CommandProtocol& p) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Protocol, Answers,
+    Ravlink, Answers,
     ::testing::Values(
         AnswerCase{"StatusFailure", AnalyserModel::statusAnswer(5),
                    [](CommandProtocol& p) { return p.simple(Command::StartAcquisition); },
@@ -212,16 +213,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A value answer under each transport's rules: a stream checks the announced length, a
 // packet transport takes what its packet holds.
-TEST(ProtocolRules, ValueLengthsByTransport) {
+TEST(RavlinkProtocolRules, ValueLengthsByTransport) {
   struct Case {
     const char* what;
     Bytes answer;
     int32_t stream, packet;
   } cases[] = {
-      {"longer than 20480, four bytes there", {0x30, 0x75, 7, 0, 0, 0}, ERR_INVALID_RESPONSE,
+      {"longer than 20480, four bytes there",
+       {0x30, 0x75, 7, 0, 0, 0},
+       ERR_INVALID_RESPONSE,
        ERR_NONE},
-      {"two bytes announced and there", {2, 0, 7, 0}, ERR_INVALID_PARAMETER,
-       ERR_INVALID_RESPONSE},
+      {"two bytes announced and there", {2, 0, 7, 0}, ERR_INVALID_PARAMETER, ERR_INVALID_RESPONSE},
       {"eight announced, two there", {8, 0, 7, 0}, ERR_RECEIVE_FAILED, ERR_RECEIVE_FAILED},
       {"five announced and there", {5, 0, 7, 0, 0, 0, 9}, ERR_INVALID_PARAMETER, ERR_NONE},
   };
@@ -241,7 +243,7 @@ TEST(ProtocolRules, ValueLengthsByTransport) {
   }
 }
 
-TEST(ProtocolRules, OnlyAPacketTransportRefusesANullFirstTrace) {
+TEST(RavlinkProtocolRules, OnlyAPacketTransportRefusesANullFirstTrace) {
   MemoryChannel stream;
   stream.feed(AnalyserModel::scopeBlock(false, 2, {1, 0, 2, 0}));
   EXPECT_EQ(CommandProtocol(stream).readScope(nullptr, nullptr, nullptr), ERR_NONE);
@@ -252,7 +254,7 @@ TEST(ProtocolRules, OnlyAPacketTransportRefusesANullFirstTrace) {
   EXPECT_TRUE(packet.sent.empty());
 }
 
-TEST(Protocol, ClosedChannelAndNullPointersSendNothing) {
+TEST(RavlinkProtocol, ClosedChannelAndNullPointersSendNothing) {
   MemoryChannel ch;
   CommandProtocol p(ch);
   EXPECT_EQ(p.statusWord(Command::GetAcquisitionStatus, nullptr), ERR_INVALID_ARGUMENT);
@@ -264,7 +266,7 @@ TEST(Protocol, ClosedChannelAndNullPointersSendNothing) {
   EXPECT_TRUE(ch.sent.empty());
 }
 
-TEST(Protocol, FailedSendAbandonsTheChannel) {
+TEST(RavlinkProtocol, FailedSendAbandonsTheChannel) {
   MemoryChannel ch;
   ch.failSend = true;
   CommandProtocol p(ch);
@@ -272,7 +274,7 @@ TEST(Protocol, FailedSendAbandonsTheChannel) {
   EXPECT_FALSE(ch.isOpen());
 }
 
-TEST(Protocol, TextsEndAtNulAndFitTheBuffer) {
+TEST(RavlinkProtocol, TextsEndAtNulAndFitTheBuffer) {
   struct Case {
     Bytes payload;
     int32_t size;
@@ -294,7 +296,7 @@ TEST(Protocol, TextsEndAtNulAndFitTheBuffer) {
   }
 }
 
-TEST(Protocol, NumbersTakeTheirWidth) {
+TEST(RavlinkProtocol, NumbersTakeTheirWidth) {
   MemoryChannel ch;
   ch.feed(AnalyserModel::valueAnswer({20, 0, 0, 0, 0, 0xE1, 0xF5, 0x05}));  // time base
   ch.feed(AnalyserModel::valueAnswer({0xFE, 0xFF, 0x12, 0x34}));            // id 103
@@ -314,7 +316,7 @@ TEST(Protocol, NumbersTakeTheirWidth) {
   EXPECT_EQ(v, -1);
 }
 
-TEST(Protocol, SpectrumStoresHeaderAndCounts) {
+TEST(RavlinkProtocol, SpectrumStoresHeaderAndCounts) {
   MemoryChannel ch;
   ch.feed(AnalyserModel::spectrumBlock({5, 6, 7}, 70, 90));
   ch.feed(AnalyserModel::spectrumBlock({}, 3, 4));
@@ -336,7 +338,7 @@ TEST(Protocol, SpectrumStoresHeaderAndCounts) {
   EXPECT_FLOAT_EQ(live, 0.3f);
 }
 
-TEST(Protocol, OversizedBlocksLeaveCallerAloneAndStreamInStep) {
+TEST(RavlinkProtocol, OversizedBlocksLeaveCallerAloneAndStreamInStep) {
   MemoryChannel ch;
   ch.feed(AnalyserModel::spectrumBlock(std::vector<uint32_t>(16385, 1), 1, 1));
   ch.feed(AnalyserModel::listBlock(101, 0x77, std::vector<uint32_t>(101, 2)));
@@ -355,7 +357,7 @@ TEST(Protocol, OversizedBlocksLeaveCallerAloneAndStreamInStep) {
   EXPECT_EQ(p.simple(Command::StartAcquisition), ERR_NONE);  // the next answer is its own
 }
 
-TEST(Protocol, PackedScopeSampleSplitsIntoThreeTraces) {
+TEST(RavlinkProtocol, PackedScopeSampleSplitsIntoThreeTraces) {
   MemoryChannel ch;
   ch.feed(AnalyserModel::scopeBlock(true, 1, {0x34, 0x12, 0xAB, 0x7F}));
   CommandProtocol p(ch);
@@ -367,7 +369,7 @@ TEST(Protocol, PackedScopeSampleSplitsIntoThreeTraces) {
   EXPECT_EQ(t3, 127);
 }
 
-TEST(Protocol, LongTraceFillsAtMost1025Samples) {
+TEST(RavlinkProtocol, LongTraceFillsAtMost1025Samples) {
   for (bool packed : {false, true}) {
     SCOPED_TRACE(packed ? "packed" : "plain");
     const uint32_t n = 1100;

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(RealUsbBus, ListsAttachedAnalysers) {
+TEST(RavlinkRealUsbBus, ListsAttachedAnalysers) {
   ravlink::usb::LibUsbBus bus;
   if (const int rc = bus.init(); rc != 0) GTEST_SKIP() << "libusb cannot start here (" << rc << ")";
   bus.exit();

@@ -18,9 +18,9 @@ namespace usb = ravlink::usb;
 
 const Bytes kNext{1, 0, 0};
 
-using UsbExchange = UsbDeviceTest;
+using RavlinkUsbExchange = UsbDeviceTest;
 
-TEST_F(UsbExchange, EveryCommandReachesTheAnalyser) {
+TEST_F(RavlinkUsbExchange, EveryCommandReachesTheAnalyser) {
   open();
   struct Case {
     const char* name;
@@ -71,7 +71,7 @@ TEST_F(UsbExchange, EveryCommandReachesTheAnalyser) {
   closeAndCheck();
 }
 
-TEST_F(UsbExchange, StatusWordsAndAnalyserRefusal) {
+TEST_F(RavlinkUsbExchange, StatusWordsAndAnalyserRefusal) {
   open();
   int32_t status = -1;
   EXPECT_EQ(device->StartAcquisition(), ERR_NONE);
@@ -218,12 +218,12 @@ TEST_P(UsbPacketSize, ListEvents) {
   closeAndCheck();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, UsbPacketSize, ::testing::Values(64, 512, 62, 1024),
+INSTANTIATE_TEST_SUITE_P(Ravlink, UsbPacketSize, ::testing::Values(64, 512, 62, 1024),
                          [](const ::testing::TestParamInfo<int>& i) {
                            return "Packet" + std::to_string(i.param);
                          });
 
-TEST_F(UsbExchange, ReadScopeNeedsItsFirstTrace) {
+TEST_F(RavlinkUsbExchange, ReadScopeNeedsItsFirstTrace) {
   open();
   int16_t t[4];
   EXPECT_EQ(device->ReadScope(nullptr), ERR_INVALID_ARGUMENT);
@@ -232,7 +232,7 @@ TEST_F(UsbExchange, ReadScopeNeedsItsFirstTrace) {
   closeAndCheck();
 }
 
-TEST_F(UsbExchange, ParameterValuesAndConversions) {
+TEST_F(RavlinkUsbExchange, ParameterValuesAndConversions) {
   open();
   analyser.model.setWord(PAR_PRESET_TIME, 7);
   analyser.model.setWord(PAR_HIGH_VOLTAGE, 12345);
@@ -278,7 +278,7 @@ TEST_F(UsbExchange, ParameterValuesAndConversions) {
   closeAndCheck();
 }
 
-TEST_F(UsbExchange, IdsRefusedBeforeAnyExchange) {
+TEST_F(RavlinkUsbExchange, IdsRefusedBeforeAnyExchange) {
   open();
   const struct {
     int32_t id;
@@ -315,7 +315,7 @@ TEST_F(UsbExchange, IdsRefusedBeforeAnyExchange) {
   closeAndCheck();
 }
 
-TEST_F(UsbExchange, DirectIOMovesWholePackets) {
+TEST_F(RavlinkUsbExchange, DirectIOMovesWholePackets) {
   analyser.outMaxPacket = 64;
   analyser.inMaxPacket = 64;
   open();

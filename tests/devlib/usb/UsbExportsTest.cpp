@@ -15,7 +15,7 @@ using ravlink_test::FakeUsbBus;
 using ravlink_test::FakeUsbDevice;
 namespace usb = ravlink::usb;
 
-class UsbExports : public ::testing::Test {
+class RavlinkUsbExports : public ::testing::Test {
  protected:
   void SetUp() override {
     FakeUsbDevice& a = bus.add();
@@ -39,7 +39,7 @@ class UsbExports : public ::testing::Test {
   DeviceHandle handle = 0;
 };
 
-TEST_F(UsbExports, SearchListsTheAnalysersWithTheirTexts) {
+TEST_F(RavlinkUsbExports, SearchListsTheAnalysersWithTheirTexts) {
   ASSERT_EQ(FindDevices(DEV_USB), 2);
   char address[256], name[256], serial[256];
   int32_t type = 0;
@@ -64,7 +64,7 @@ TEST_F(UsbExports, SearchListsTheAnalysersWithTheirTexts) {
   EXPECT_EQ(bus.inits, 2);
 }
 
-TEST_F(UsbExports, OpenDriveAndClose) {
+TEST_F(RavlinkUsbExports, OpenDriveAndClose) {
   ASSERT_EQ(OpenDevice("usb-2.3", DEV_USB, &handle), ERR_NONE);
   ASSERT_NE(handle, 0u);
   char serial[64];
@@ -95,7 +95,7 @@ TEST_F(UsbExports, OpenDriveAndClose) {
   EXPECT_TRUE(bus.balanced());
 }
 
-TEST_F(UsbExports, OpenFailuresLeaveTheHandleAlone) {
+TEST_F(RavlinkUsbExports, OpenFailuresLeaveTheHandleAlone) {
   DeviceHandle h = 0x5A5A;
   EXPECT_EQ(OpenDevice("usb-9.9", DEV_USB, &h), ERR_CONNECTION_FAILED);
   EXPECT_EQ(OpenDeviceEx("10.0.0.1", DEV_USB, &h, 100), ERR_CONNECTION_FAILED);
@@ -103,7 +103,7 @@ TEST_F(UsbExports, OpenFailuresLeaveTheHandleAlone) {
   EXPECT_TRUE(bus.balanced());
 }
 
-TEST_F(UsbExports, TimeOutAndDirectIOCodes) {
+TEST_F(RavlinkUsbExports, TimeOutAndDirectIOCodes) {
   ASSERT_EQ(OpenDeviceEx("usb-1.4", DEV_USB, &handle, 300), ERR_NONE);
   EXPECT_EQ(bus.timeouts, std::set<int32_t>{300});
   bus.device(0).raw = true;
@@ -114,7 +114,7 @@ TEST_F(UsbExports, TimeOutAndDirectIOCodes) {
   EXPECT_EQ(data[7], 8);
 }
 
-TEST_F(UsbExports, CloseAfterABrokenExchange) {
+TEST_F(RavlinkUsbExports, CloseAfterABrokenExchange) {
   ASSERT_EQ(OpenDevice("usb-1.4", DEV_USB, &handle), ERR_NONE);
   bus.addFault(BusFault{.command = 4, .inError = usb::kUsbErrorTimeout});
   EXPECT_EQ(StopAcquisition(handle), ERR_RECEIVE_FAILED);

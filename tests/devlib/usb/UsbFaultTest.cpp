@@ -59,6 +59,9 @@ ResultCode events(LibUSBDevice& d) {
   return d.ReadListEvents(e.data(), 100, &n, &x);
 }
 
+// Cases print as their names, so test names and messages stay the same from run to run.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class UsbFaults : public UsbDeviceTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(UsbFaults, EndInAClearCode) {
@@ -81,7 +84,7 @@ TEST_P(UsbFaults, EndInAClearCode) {
 const Bytes kEmpty{};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UsbFaults,
+    Ravlink, UsbFaults,
     ::testing::Values(
         // Empty and short answer packets.
         FaultCase{
@@ -193,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
 
-using UsbBlockRefusal = UsbDeviceTest;
+using RavlinkUsbBlockRefusal = UsbDeviceTest;
 
-TEST_F(UsbBlockRefusal, OversizedSpectrumIsRefusedUnread) {
+TEST_F(RavlinkUsbBlockRefusal, OversizedSpectrumIsRefusedUnread) {
   open();
   Bytes header = AnalyserModel::spectrumBlock({}, 5, 6);
   header[2] = 0x01;  // count 16385
@@ -218,7 +221,7 @@ TEST_F(UsbBlockRefusal, OversizedSpectrumIsRefusedUnread) {
   closeAndCheck();
 }
 
-TEST_F(UsbBlockRefusal, TooManyEventsAreRefusedAfterStoringExtra) {
+TEST_F(RavlinkUsbBlockRefusal, TooManyEventsAreRefusedAfterStoringExtra) {
   open();
   bus.addFault({.command = 16,
                 .answer = AnalyserModel::listBlock(101, 0x1234, std::vector<uint32_t>(8, 1))});
@@ -233,7 +236,7 @@ TEST_F(UsbBlockRefusal, TooManyEventsAreRefusedAfterStoringExtra) {
   closeAndCheck();
 }
 
-TEST_F(UsbBlockRefusal, HeaderValuesStayStoredWhenTheDataFails) {
+TEST_F(RavlinkUsbBlockRefusal, HeaderValuesStayStoredWhenTheDataFails) {
   open();
   analyser.model.liveRaw = 30;
   bus.addFault({.command = 0, .skip = 10, .inError = usb::kUsbErrorIo});
@@ -245,7 +248,7 @@ TEST_F(UsbBlockRefusal, HeaderValuesStayStoredWhenTheDataFails) {
   closeAndCheck();
 }
 
-TEST_F(UsbBlockRefusal, ALateAnswerIsNeverTakenForTheNextOne) {
+TEST_F(RavlinkUsbBlockRefusal, ALateAnswerIsNeverTakenForTheNextOne) {
   open();
   // The status answer comes after the time-out: the device is closed rather than reading it
   // as the answer to the next request.

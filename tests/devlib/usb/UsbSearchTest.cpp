@@ -45,6 +45,9 @@ struct SearchCase {
 
 const Listed kPlain{"usb-1.4", "Vorn MCA", "10A0042", "", ""};
 
+// Cases print as their names, so test names and messages stay the same from run to run.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
 class UsbSearch : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(UsbSearch, ListsWhatCanBeOpenedAndNamed) {
@@ -58,7 +61,7 @@ TEST_P(UsbSearch, ListsWhatCanBeOpenedAndNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UsbSearch,
+    Ravlink, UsbSearch,
     ::testing::Values(
         SearchCase{"NoDevices", [](FakeUsbBus&) {}, {}},
         SearchCase{"OneAnalyser", [](FakeUsbBus& b) { b.add(); }, {kPlain}},
@@ -128,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"usb-1.2", "Vorn MCA", "07B0001", "", ""}}}),
     [](const ::testing::TestParamInfo<SearchCase>& i) { return std::string(i.param.name); });
 
-TEST(UsbSearchOnly, NeverOpensOtherDevices) {
+TEST(RavlinkUsbSearch, NeverOpensOtherDevices) {
   FakeUsbBus bus;
   bus.add().vendor = 0x1D6B;
   bus.add().ports.clear();
@@ -137,7 +140,7 @@ TEST(UsbSearchOnly, NeverOpensOtherDevices) {
   EXPECT_TRUE(bus.callsOf({"open"}).empty());
 }
 
-TEST(UsbSearchOnly, ASerialAlreadyListedIsSkipped) {
+TEST(RavlinkUsbSearch, ASerialAlreadyListedIsSkipped) {
   FakeUsbBus bus;
   bus.add();
   DeviceList list;
@@ -153,7 +156,7 @@ TEST(UsbSearchOnly, ASerialAlreadyListedIsSkipped) {
   EXPECT_EQ(list.Count(), 1u);
 }
 
-TEST(UsbSearchOnly, LibraryFailuresListNothing) {
+TEST(RavlinkUsbSearch, LibraryFailuresListNothing) {
   {
     FakeUsbBus bus;
     bus.add();
