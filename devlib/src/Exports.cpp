@@ -41,6 +41,8 @@ ResultCode OnDevice(DeviceHandle h, Op op) noexcept {
 
 // Searches run one at a time (they share the list's clearing and the search socket); the
 // list itself takes its own lock for each entry, so readers are never held up for a search.
+// Locks nest in one order only: search, then search socket, then list. A device's lock and
+// the handle table's are never held together with any other.
 std::mutex& SearchMutex() {
   static std::mutex m;
   return m;
