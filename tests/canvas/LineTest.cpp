@@ -169,7 +169,7 @@ TEST(CanvasSurface, SmoothStretchScalesAndBlitCopiesExactly) {
   EXPECT_EQ(copy.pixel(0, 0), 0u);
 }
 
-TEST(DeviceContexts, UnknownIdsFindNothing) {
+TEST(CanvasDeviceContexts, UnknownIdsFindNothing) {
   Canvas c(2, 2);
   int32_t id;
   {

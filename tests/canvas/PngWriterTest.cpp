@@ -10,25 +10,16 @@
 
 #include "Canvas.h"
 #include "PngWriter.h"
+#include "vorn_test/TempDir.h"
 
 using namespace vistel4;
 namespace fs = std::filesystem;
 
 namespace {
 
-class PngWriterTest : public ::testing::Test {
+class CanvasPngWriter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vorn-png-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    setPngFaults(0);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { setPngFaults(0); }
 
   static Canvas pattern(int w, int h) {
     Canvas c(w, h);
@@ -54,10 +45,11 @@ class PngWriterTest : public ::testing::Test {
     return size_t(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
 
-  fs::path dir_;
+  vorn_test::TempDir tmp_{"png"};
+  const fs::path& dir_ = tmp_.path();
 };
 
-TEST_F(PngWriterTest, WritesPlainRgbPictureWithOnlyTheCriticalChunks) {
+TEST_F(CanvasPngWriter, WritesPlainRgbPictureWithOnlyTheCriticalChunks) {
   Canvas c = pattern(37, 23);
   const fs::path p = dir_ / "spect.png";
   ASSERT_EQ(writePng(c.image(), p.string()), kPngOk);
@@ -90,19 +82,19 @@ TEST_F(PngWriterTest, WritesPlainRgbPictureWithOnlyTheCriticalChunks) {
   EXPECT_EQ(filesInDir(), 1u);
 }
 
-TEST_F(PngWriterTest, MissingFolderIsCannotOpen) {
+TEST_F(CanvasPngWriter, MissingFolderIsCannotOpen) {
   Canvas c = pattern(4, 4);
   EXPECT_EQ(writePng(c.image(), (dir_ / "no-such" / "x.png").string()), kPngCannotOpen);
   EXPECT_EQ(writePng(c.image(), ""), kPngCannotOpen);
   EXPECT_FALSE(fs::exists(dir_ / "no-such"));
 }
 
-TEST_F(PngWriterTest, NullImageIsNoBitmap) {
+TEST_F(CanvasPngWriter, NullImageIsNoBitmap) {
   EXPECT_EQ(writePng(QImage(), (dir_ / "x.png").string()), kPngNoBitmap);
   EXPECT_EQ(filesInDir(), 0u);
 }
 
-TEST_F(PngWriterTest, FailuresKeepTheLastGoodFile) {
+TEST_F(CanvasPngWriter, FailuresKeepTheLastGoodFile) {
   const fs::path p = dir_ / "spect.png";
   Canvas good = pattern(8, 8);
   ASSERT_EQ(writePng(good.image(), p.string()), kPngOk);
@@ -128,7 +120,7 @@ TEST_F(PngWriterTest, FailuresKeepTheLastGoodFile) {
   }
 }
 
-TEST_F(PngWriterTest, TargetThatIsAFolderIsCannotOpenAndStaysIntact) {
+TEST_F(CanvasPngWriter, TargetThatIsAFolderIsCannotOpenAndStaysIntact) {
   fs::create_directories(dir_ / "pic.png" / "inner");
   Canvas c = pattern(4, 4);
   EXPECT_EQ(writePng(c.image(), (dir_ / "pic.png").string()), kPngCannotOpen);

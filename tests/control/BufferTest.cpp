@@ -56,7 +56,7 @@ TEST_P(DataPut, TakesOnlyDirectArraysOf32BitCounts) {
 SAFEARRAY* gHeld = nullptr;
 
 INSTANTIATE_TEST_SUITE_P(
-    Vistel4, DataPut,
+    Control, DataPut,
     ::testing::Values(
         DataCase{"same_length_keeps_reference",
                  [] {
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2}),
     [](const ::testing::TestParamInfo<DataCase>& p) { return std::string(p.param.name); });
 
-TEST(Buffers, LargestChannelCountIsTaken) {
+TEST(ControlBuffers, LargestChannelCountIsTaken) {
   ShownControl sc;
   EXPECT_EQ(put(sc.disp(), DISPID_Data, counts(VT_I4, 32767, 5)), S_OK);
   EXPECT_EQ(sc.ctrl->data().npoints(), 32767);
@@ -127,7 +127,7 @@ TEST(Buffers, LargestChannelCountIsTaken) {
   EXPECT_EQ(sc.ctrl->data().reference().size(), 32767u);
 }
 
-TEST(Buffers, DataReadsBackWhatWasAssigned) {
+TEST(ControlBuffers, DataReadsBackWhatWasAssigned) {
   ThreeChannels tcn;
   put(tcn.disp(), DISPID_Data, array(VT_I2, {4, 5}));  // ignored for the buffers
   Variant back = get(tcn.disp(), DISPID_Data);
@@ -142,7 +142,7 @@ TEST(Buffers, DataReadsBackWhatWasAssigned) {
   EXPECT_NE(back2.parray, slot);
 }
 
-TEST(Buffers, ShorterDataLowersBothEndsOfTheRange) {
+TEST(ControlBuffers, ShorterDataLowersBothEndsOfTheRange) {
   ShownControl sc;
   IDispatch* d = sc.disp();
   put(d, DISPID_FirstPoint, Variant::i4(200));
@@ -155,7 +155,7 @@ TEST(Buffers, ShorterDataLowersBothEndsOfTheRange) {
   EXPECT_EQ(get(d, DISPID_LastPoint).lVal, 49);
 }
 
-TEST(Buffers, LongSpectrumThenChannelCount) {
+TEST(ControlBuffers, LongSpectrumThenChannelCount) {
   ShownControl sc;
   put(sc.disp(), DISPID_Data, counts(VT_I4, 16385));
   put(sc.disp(), DISPID_LastPoint, Variant::i4(16000));
@@ -166,7 +166,7 @@ TEST(Buffers, LongSpectrumThenChannelCount) {
   EXPECT_EQ(d.lastPoint(), 1023);
 }
 
-TEST(Buffers, NpointsResizesKeepingLeadingCounts) {
+TEST(ControlBuffers, NpointsResizesKeepingLeadingCounts) {
   struct Case {
     int16_t from, to;
     int32_t expectCount;
@@ -194,7 +194,7 @@ TEST(Buffers, NpointsResizesKeepingLeadingCounts) {
   }
 }
 
-TEST(Buffers, RangeIsClampedButNotOrdered) {
+TEST(ControlBuffers, RangeIsClampedButNotOrdered) {
   ThreeChannels tcn;
   IDispatch* d = tcn.disp();
   put(d, DISPID_FirstPoint, Variant::i4(-5));
@@ -209,7 +209,7 @@ TEST(Buffers, RangeIsClampedButNotOrdered) {
   EXPECT_GE(tcn.paints->take(), 1);
 }
 
-TEST(Buffers, ReferenceRules) {
+TEST(ControlBuffers, ReferenceRules) {
   struct Case {
     const char* name;
     std::function<Variant()> value;
@@ -237,7 +237,7 @@ TEST(Buffers, ReferenceRules) {
   }
 }
 
-TEST(Buffers, PushValueRollsByRollMode) {
+TEST(ControlBuffers, PushValueRollsByRollMode) {
   struct Case {
     int32_t rollMode;
     Counts initial, after;
@@ -266,7 +266,7 @@ TEST(Buffers, PushValueRollsByRollMode) {
   }
 }
 
-TEST(Buffers, ClearAndClearReferenceZero) {
+TEST(ControlBuffers, ClearAndClearReferenceZero) {
   ThreeChannels tcn;
   call(tcn.disp(), DISPID_Clear);
   EXPECT_EQ(tcn.data(), (Counts{0, 0, 0}));
@@ -280,7 +280,7 @@ TEST(Buffers, ClearAndClearReferenceZero) {
 
 int64_t total(const Counts& c) { return std::accumulate(c.begin(), c.end(), int64_t(0)); }
 
-TEST(Buffers, NewInstanceShowsTestSetTwoWithPersistedDefaults) {
+TEST(ControlBuffers, NewInstanceShowsTestSetTwoWithPersistedDefaults) {
   ShownControl sc;
   const PlotData& d = sc.ctrl->data();
   EXPECT_EQ(d.npoints(), 256);
@@ -302,7 +302,7 @@ TEST(Buffers, NewInstanceShowsTestSetTwoWithPersistedDefaults) {
   EXPECT_EQ(other.ctrl->data().reference(), d.reference());
 }
 
-TEST(Buffers, TestDataSets) {
+TEST(ControlBuffers, TestDataSets) {
   ShownControl sc;
   call(sc.disp(), DISPID_TestDataSet, {Variant::i2(1)});
   const PlotData& d = sc.ctrl->data();

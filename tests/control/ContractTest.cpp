@@ -142,9 +142,9 @@ std::vector<Row> contract() {
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-class ContractTest : public ::testing::TestWithParam<Row> {};
+class Contract : public ::testing::TestWithParam<Row> {};
 
-TEST_P(ContractTest, NameTypeStartPersistenceAndPut) {
+TEST_P(Contract, NameTypeStartPersistenceAndPut) {
   const Row& row = GetParam();
   ShownControl sc;
   IDispatch* d = sc.disp();
@@ -194,7 +194,7 @@ TEST_P(ContractTest, NameTypeStartPersistenceAndPut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Vistel4, ContractTest, ::testing::ValuesIn(contract()),
+INSTANTIATE_TEST_SUITE_P(Control, Contract, ::testing::ValuesIn(contract()),
                          [](const ::testing::TestParamInfo<Row>& p) {
                            return std::string(p.param.name);
                          });

@@ -64,7 +64,7 @@ struct Advised : ShownControl {
   }
 };
 
-TEST(Events, EachEventArrivesWithItsIdAndArguments) {
+TEST(ControlEvents, EachEventArrivesWithItsIdAndArguments) {
   Advised a;
   a.ctrl->fireGraphCursorMove(10, 20, 300);
   a.ctrl->fireWaterfallCursorMove(1, 2, 3, 4);
@@ -86,7 +86,7 @@ TEST(Events, EachEventArrivesWithItsIdAndArguments) {
   EXPECT_EQ(a.sink->events[0].types, (std::vector<VARTYPE>{VT_I4, VT_I4, VT_I4}));
 }
 
-TEST(Events, MouseOnTheWidgetFiresTheStockEvents) {
+TEST(ControlEvents, MouseOnTheWidgetFiresTheStockEvents) {
   Advised a;
   QTest::mousePress(a.widget, Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 60));
   QTest::mouseRelease(a.widget, Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 60));
@@ -99,7 +99,7 @@ TEST(Events, MouseOnTheWidgetFiresTheStockEvents) {
   EXPECT_EQ(ids[2], DISPID_EvClick);
 }
 
-TEST(Events, SinkMayDropTheControlFromAMouseEvent) {
+TEST(ControlEvents, SinkMayDropTheControlFromAMouseEvent) {
   Advised a;
   QPointer<QWidget> widget = a.widget;
   a.sink->onEvent = [&] { a.ctrl.reset(); };
@@ -111,7 +111,7 @@ TEST(Events, SinkMayDropTheControlFromAMouseEvent) {
   EXPECT_TRUE(widget.isNull());
 }
 
-TEST(Events, UnadvisedSinkHearsNothingAndUnknownPointsAreRefused) {
+TEST(ControlEvents, UnadvisedSinkHearsNothingAndUnknownPointsAreRefused) {
   Advised a;
   EXPECT_EQ(a.cp->Unadvise(a.cookie), S_OK);
   a.ctrl->fireClick();
@@ -123,7 +123,7 @@ TEST(Events, UnadvisedSinkHearsNothingAndUnknownPointsAreRefused) {
   EXPECT_EQ(iid, IID_DVistel4Events);
 }
 
-TEST(Events, ControlOutlivedByItsConnectionPoint) {
+TEST(ControlEvents, ControlOutlivedByItsConnectionPoint) {
   ComPtr<IConnectionPoint> cp;
   {
     auto ctrl = CVistel4Ctrl::make();

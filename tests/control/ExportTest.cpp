@@ -1,7 +1,6 @@
 // SaveToPNG and DrawTo: what they write, their result codes, and that neither touches
 // the geometry of the on-screen paint.
 #include <png.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "OleColor.h"
 #include "PngWriter.h"
 #include "Vistel4Ids.h"
+#include "vorn_test/TempDir.h"
 
 using namespace vistel4;
 using namespace vistel4_test;
@@ -18,19 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Export : public ::testing::Test {
+class ControlExport : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vorn-export-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    setPngFaults(0);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { setPngFaults(0); }
 
   LONG save(IDispatch* d, const fs::path& p, LONG w, LONG h) {
     Variant r =
@@ -64,10 +54,11 @@ class Export : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  fs::path dir_;
+  vorn_test::TempDir tmp_{"export"};
+  const fs::path& dir_ = tmp_.path();
 };
 
-TEST_F(Export, PictureMatchesTheDrawingRoutine) {
+TEST_F(ControlExport, PictureMatchesTheDrawingRoutine) {
   ShownControl sc(300, 200);
   put(sc.disp(), DISPID_BackColor, Variant::ui4(0x203040));
   put(sc.disp(), DISPID_AxisColor, Variant::ui4(0x00FFFF));
@@ -104,14 +95,14 @@ TEST_F(Export, PictureMatchesTheDrawingRoutine) {
   EXPECT_GT(frame, 2000) << "the frame is drawn";
 }
 
-TEST_F(Export, PictureDependsOnTheRequestedSizeNotTheWindow) {
+TEST_F(ControlExport, PictureDependsOnTheRequestedSizeNotTheWindow) {
   ShownControl narrow(300, 200), wide(700, 500);
   ASSERT_EQ(save(narrow.disp(), dir_ / "narrow.png", 1000, 600), 0);
   ASSERT_EQ(save(wide.disp(), dir_ / "wide.png", 1000, 600), 0);
   EXPECT_EQ(bytes(dir_ / "narrow.png"), bytes(dir_ / "wide.png"));
 }
 
-TEST_F(Export, DrawToDrawsIntoTheGivenRectangleOnly) {
+TEST_F(ControlExport, DrawToDrawsIntoTheGivenRectangleOnly) {
   ShownControl sc(300, 200);
   Canvas atOrigin(400, 300), shifted(400, 300);
   ScopedDeviceContext a(&atOrigin), b(&shifted);
@@ -134,7 +125,7 @@ TEST_F(Export, DrawToDrawsIntoTheGivenRectangleOnly) {
   EXPECT_GT(drawn, 500);
 }
 
-TEST_F(Export, LongFileNamesAreWritten) {
+TEST_F(ControlExport, LongFileNamesAreWritten) {
   ShownControl sc;
   const fs::path p = dir_ / (std::string(251, 'n') + ".png");  // 255 bytes, the longest name
   ASSERT_EQ(save(sc.disp(), p, 40, 30), 0);
@@ -142,7 +133,7 @@ TEST_F(Export, LongFileNamesAreWritten) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(Export, SystemColoursAreTranslated) {
+TEST_F(ControlExport, SystemColoursAreTranslated) {
   ShownControl sc;
   put(sc.disp(), DISPID_BackColor, Variant::ui4(0x80000005));  // the window colour
   const fs::path p = dir_ / "sys.png";
@@ -157,7 +148,7 @@ TEST_F(Export, SystemColoursAreTranslated) {
   EXPECT_EQ(translateOleColor(0xFF00FF00), 0u);
 }
 
-TEST_F(Export, ExportAndDrawToLeaveTheScreenGeometryAlone) {
+TEST_F(ControlExport, ExportAndDrawToLeaveTheScreenGeometryAlone) {
   ShownControl sc(300, 200);
   sc.widget->repaint();
   const PlotGeometry before = sc.ctrl->screenGeometry();
@@ -171,7 +162,7 @@ TEST_F(Export, ExportAndDrawToLeaveTheScreenGeometryAlone) {
   EXPECT_EQ(sc.ctrl->screenGeometry().plot, before.plot);
 }
 
-TEST_F(Export, DrawToAnUnknownHandleDrawsNothing) {
+TEST_F(ControlExport, DrawToAnUnknownHandleDrawsNothing) {
   ShownControl sc;
   Canvas c(50, 50);
   ScopedDeviceContext dc(&c);
@@ -189,7 +180,7 @@ TEST_F(Export, DrawToAnUnknownHandleDrawsNothing) {
             S_OK);
 }
 
-TEST_F(Export, FailureCodesKeepTheLastGoodPicture) {
+TEST_F(ControlExport, FailureCodesKeepTheLastGoodPicture) {
   ShownControl sc;
   const fs::path p = dir_ / "spect.png";
   ASSERT_EQ(save(sc.disp(), p, 40, 30), 0);

@@ -3,7 +3,6 @@
 // control, the window embeds the control's widget.
 #include <dlfcn.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <QMainWindow>
 #include <QTest>
@@ -13,6 +12,7 @@
 #include "ControlHarness.h"
 #include "OleColor.h"
 #include "Vistel4Ids.h"
+#include "vorn_test/TempDir.h"
 #include "vorn_test/paths.h"
 
 using namespace vistel4;
@@ -22,13 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Registers the built module into a registry file of the test's own.
-class Hosting : public ::testing::Test {
+class ControlHosting : public ::testing::Test {
  protected:
   void SetUp() override {
     lib_ = vorn_test::binDir() / "libvistel4.so";
     if (!fs::exists(lib_)) GTEST_SKIP() << "libvistel4.so not built in " << lib_.parent_path();
-    dir_ = fs::temp_directory_path() / ("vorn-hosting-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
     setenv("VORN_COM_REGISTRY", (dir_ / "comlite.reg").c_str(), 1);
     void* h = dlopen(lib_.c_str(), RTLD_NOW);
     ASSERT_NE(h, nullptr) << dlerror();
@@ -36,14 +34,13 @@ class Hosting : public ::testing::Test {
     ASSERT_NE(reg, nullptr);
     ASSERT_EQ(reg(), S_OK);
   }
-  void TearDown() override {
-    unsetenv("VORN_COM_REGISTRY");
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  fs::path lib_, dir_;
+  void TearDown() override { unsetenv("VORN_COM_REGISTRY"); }
+  fs::path lib_;
+  vorn_test::TempDir tmp_{"hosting"};
+  const fs::path& dir_ = tmp_.path();
 };
 
-TEST_F(Hosting, WindowHostsAControlMadeByProgId) {
+TEST_F(ControlHosting, WindowHostsAControlMadeByProgId) {
   CLSID clsid{};
   ASSERT_EQ(CLSIDFromProgID(kVistel4ProgId, &clsid), S_OK);
   EXPECT_EQ(clsid, CLSID_Vistel4);

@@ -1,7 +1,6 @@
 // A host without a GUI application: the control still answers, but has nothing to draw
 // with, so the picture export and DrawTo fail cleanly instead of reaching the fonts.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include "CVistel4Ctrl.h"
 #include "DeviceContextTable.h"
 #include "PngWriter.h"
+#include "vorn_test/TempDir.h"
 
 using namespace vistel4;
 using namespace comlite;
@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(NoGuiHost, PictureExportIsNoDeviceContextAndDrawToDrawsNothing) {
+TEST(ControlNoGuiHost, PictureExportIsNoDeviceContextAndDrawToDrawsNothing) {
   ASSERT_EQ(QCoreApplication::instance(), nullptr);
   ComPtr<CVistel4Ctrl> ctrl = CVistel4Ctrl::make();
   ASSERT_TRUE(ctrl);
 
-  const fs::path p =
-      fs::temp_directory_path() / ("vorn-nogui-" + std::to_string(getpid()) + ".png");
+  const vorn_test::TempDir tmp("nogui");
+  const fs::path p = tmp.path() / "spect.png";
   BSTR name = SysAllocStringView(p.string());
   LONG r = 99;
   EXPECT_EQ(ctrl->SaveToPNG(name, 100, 80, &r), S_OK);

@@ -8,7 +8,7 @@ using namespace vistel4_test;
 
 namespace {
 
-TEST(Persistence, SavesInTheFixedOrder) {
+TEST(ControlPersistence, SavesInTheFixedOrder) {
   auto ctrl = CVistel4Ctrl::make();
   ComPtr<PropertyBag> bag = PropertyBag::make();
   ASSERT_EQ(ctrl->Save(bag.get(), 1, 1), S_OK);
@@ -24,7 +24,7 @@ TEST(Persistence, SavesInTheFixedOrder) {
   EXPECT_EQ(bag->find("_Version")->lVal, 0x00010000);
 }
 
-TEST(Persistence, RoundTripKeepsPersistedAndLosesTheRest) {
+TEST(ControlPersistence, RoundTripKeepsPersistedAndLosesTheRest) {
   auto a = CVistel4Ctrl::make();
   IDispatch* d = a.get();
   put(d, DISPID_ShowROIs, Variant::boolean(false));
@@ -64,7 +64,7 @@ TEST(Persistence, RoundTripKeepsPersistedAndLosesTheRest) {
   EXPECT_FALSE(b->isModified());
 }
 
-TEST(Persistence, MissingOrUnreadableValuesTakeTheirDefaults) {
+TEST(ControlPersistence, MissingOrUnreadableValuesTakeTheirDefaults) {
   auto ctrl = CVistel4Ctrl::make();
   put(ctrl.get(), DISPID_GridColor, Variant::ui4(1));
   put(ctrl.get(), DISPID_ShowGrid, Variant::boolean(false));
@@ -77,7 +77,7 @@ TEST(Persistence, MissingOrUnreadableValuesTakeTheirDefaults) {
   EXPECT_EQ(get(ctrl.get(), DISPID_Yscale).lVal, 250);
 }
 
-TEST(Persistence, NewerVersionIsRefusedAndChangesNothing) {
+TEST(ControlPersistence, NewerVersionIsRefusedAndChangesNothing) {
   auto ctrl = CVistel4Ctrl::make();
   put(ctrl.get(), DISPID_Yscale, Variant::i4(50));
   ComPtr<PropertyBag> bag = PropertyBag::make();
@@ -87,7 +87,7 @@ TEST(Persistence, NewerVersionIsRefusedAndChangesNothing) {
   EXPECT_EQ(get(ctrl.get(), DISPID_Yscale).lVal, 50);
 }
 
-TEST(Persistence, InitNewRestoresDefaultsAndClearsModified) {
+TEST(ControlPersistence, InitNewRestoresDefaultsAndClearsModified) {
   ShownControl sc;
   ComPtr<CVistel4Ctrl>& ctrl = sc.ctrl;
   put(ctrl.get(), DISPID_LabelColor, Variant::ui4(9));

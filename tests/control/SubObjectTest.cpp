@@ -51,14 +51,14 @@ TEST_P(SubObjects, GetGivesTheOwnObjectAndPutKeepsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Vistel4, SubObjects,
+    Control, SubObjects,
     ::testing::Values(SubObjectRow{DISPID_ROI, "ROI", &IROIcollection::kIID, false},
                       SubObjectRow{DISPID_Calibration, "Calibration", &ICalibration::kIID, false},
                       SubObjectRow{DISPID_Waterfall, "Waterfall", &IWaterfall::kIID, false},
                       SubObjectRow{DISPID_ZoomBox, "ZoomBox", &IZoomBox::kIID, true}),
     [](const ::testing::TestParamInfo<SubObjectRow>& p) { return std::string(p.param.name); });
 
-TEST(Waterfall, SlideAppendsTheDataAndKeepsTheHistoryBounded) {
+TEST(ControlWaterfall, SlideAppendsTheDataAndKeepsTheHistoryBounded) {
   ShownControl sc;
   Waterfall& wf = sc.ctrl->waterfall();
   put(sc.disp(), DISPID_Data, array(VT_I4, {1, 5, 2}));
@@ -92,7 +92,7 @@ TEST(Waterfall, SlideAppendsTheDataAndKeepsTheHistoryBounded) {
   EXPECT_GE(sc.paints->take(), 1);
 }
 
-TEST(Waterfall, SubObjectPutsRepaintTheControlWhileItLives) {
+TEST(ControlWaterfall, SubObjectPutsRepaintTheControlWhileItLives) {
   ComPtr<Waterfall> kept;
   ComPtr<ZoomBox> keptBox;
   {
@@ -112,7 +112,7 @@ TEST(Waterfall, SubObjectPutsRepaintTheControlWhileItLives) {
   EXPECT_EQ(keptBox->put_Visible(VARIANT_TRUE), S_OK);
 }
 
-TEST(Waterfall, ItsHeightTakesRoomFromThePlot) {
+TEST(ControlWaterfall, ItsHeightTakesRoomFromThePlot) {
   ShownControl sc(400, 300);
   put(sc.disp(), DISPID_ShowWaterfall, Variant::boolean(true));
   sc.ctrl->waterfall().put_HeightRatio(50);

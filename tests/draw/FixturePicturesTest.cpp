@@ -75,7 +75,7 @@ SpeFile readSpe(const std::filesystem::path& path) {
 
 }  // namespace
 
-TEST(FixturePictures, SpectraInAllThreeScales) {
+TEST(DrawFixturePictures, SpectraInAllThreeScales) {
   VORN_REQUIRE_FIXTURES("spectra");
   if (!TextFont::pinnedFontLoaded()) GTEST_SKIP() << "the pinned font is not installed";
   const std::filesystem::path out = std::filesystem::current_path() / "draw_fixture_pictures";

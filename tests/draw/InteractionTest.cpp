@@ -78,7 +78,7 @@ Host zoomHost() {
 
 }  // namespace
 
-TEST(Interaction, ChannelFromXAndWaterfallCell) {
+TEST(DrawInteraction, ChannelFromXAndWaterfallCell) {
   Host h = cursorHost();
   struct Case {
     int x, ch;
@@ -93,7 +93,7 @@ TEST(Interaction, ChannelFromXAndWaterfallCell) {
   EXPECT_EQ(PlotInteraction::waterfallCell(210, 120, h.v).second, 0);
 }
 
-TEST(Interaction, CursorByMouse) {
+TEST(DrawInteraction, CursorByMouse) {
   struct Case {
     const char* name;
     bool showCursor;
@@ -129,7 +129,7 @@ TEST(Interaction, CursorByMouse) {
   }
 }
 
-TEST(Interaction, StockEventsAndDoubleClick) {
+TEST(DrawInteraction, StockEventsAndDoubleClick) {
   Host h = cursorHost();
   h.v.showCursor = false;
   h.down(20, 30);
@@ -157,7 +157,7 @@ TEST(Interaction, StockEventsAndDoubleClick) {
   for (const PlotEvent& e : h.fired) EXPECT_NE(e.kind, E::Click);
 }
 
-TEST(Interaction, ArrowKeysAndWheel) {
+TEST(DrawInteraction, ArrowKeysAndWheel) {
   struct Case {
     const char* name;
     int32_t from;
@@ -201,7 +201,7 @@ TEST(Interaction, ArrowKeysAndWheel) {
   }
 }
 
-TEST(Interaction, ZoomBoxDrags) {
+TEST(DrawInteraction, ZoomBoxDrags) {
   struct Case {
     const char* name;
     int downX;
@@ -238,7 +238,7 @@ TEST(Interaction, ZoomBoxDrags) {
   }
 }
 
-TEST(Interaction, ZoomBoxHitTestAndShapes) {
+TEST(DrawInteraction, ZoomBoxHitTestAndShapes) {
   struct Case {
     int x, y;
     bool visible;
@@ -270,7 +270,7 @@ TEST(Interaction, ZoomBoxHitTestAndShapes) {
   EXPECT_EQ(h.shape, MouseShape::Arrow);
 }
 
-TEST(Interaction, HiddenZoomBoxPressMovesTheCursor) {
+TEST(DrawInteraction, HiddenZoomBoxPressMovesTheCursor) {
   Host h = zoomHost();
   h.v.zoomVisible = false;
   h.v.showCursor = true;
@@ -280,7 +280,7 @@ TEST(Interaction, HiddenZoomBoxPressMovesTheCursor) {
   EXPECT_EQ(h.v.cursorPos, 200);
 }
 
-TEST(Interaction, WaterfallCrossHair) {
+TEST(DrawInteraction, WaterfallCrossHair) {
   Host h = cursorHost();
   h.v.showCursor = false;
   h.v.wfShowCursor = true;
@@ -297,7 +297,7 @@ TEST(Interaction, WaterfallCrossHair) {
   EXPECT_EQ(h.repaints, 3);
 }
 
-TEST(Interaction, ZoomBoxAtTheLimitsOfItsChannels) {
+TEST(DrawInteraction, ZoomBoxAtTheLimitsOfItsChannels) {
   // Channels put by automation at the ends of the 32-bit range: the drag arithmetic
   // must not overflow.
   for (auto [first, last] : {std::pair{std::numeric_limits<int32_t>::min(), 300},

@@ -13,7 +13,7 @@
 
 using namespace vistel4;
 
-TEST(PlotLayout, FontHeightsFollowTheTargetHeight) {
+TEST(DrawLayout, FontHeightsFollowTheTargetHeight) {
   struct Case {
     int height, fontH, rotated;
   } cases[] = {{300, 15, 13}, {200, 13, 12}, {800, 20, 16}, {0, 13, 12},
@@ -24,7 +24,7 @@ TEST(PlotLayout, FontHeightsFollowTheTargetHeight) {
   }
 }
 
-TEST(PlotLayout, MarginsWithFixedMetrics) {
+TEST(DrawLayout, MarginsWithFixedMetrics) {
   const Rect target{0, 0, 400, 300};
   struct Case {
     bool ticks, labels, waterfall;
@@ -60,7 +60,7 @@ TEST(PlotLayout, MarginsWithFixedMetrics) {
   }
 }
 
-TEST(PlotLayout, TinyTargetGivesNoNegativeWaterfall) {
+TEST(DrawLayout, TinyTargetGivesNoNegativeWaterfall) {
   LayoutInputs in;
   in.fontH = 13;
   in.w88 = 30;
@@ -70,7 +70,7 @@ TEST(PlotLayout, TinyTargetGivesNoNegativeWaterfall) {
   EXPECT_EQ(a.wfH, 0);
 }
 
-TEST(FullScale, TableAndChoice) {
+TEST(DrawFullScale, TableAndChoice) {
   EXPECT_EQ(kFullScaleTable.size(), 42u);
   EXPECT_EQ(kFullScaleTable.front(), 10);
   EXPECT_EQ(kFullScaleTable.back(), 1000000000);
@@ -107,7 +107,7 @@ TEST(FullScale, TableAndChoice) {
     EXPECT_EQ(fullScale(c.maxv, c.yscale, c.room, c.h), c.fs) << c.maxv << " " << c.yscale;
 }
 
-TEST(FullScale, MaximumOverAllChannelsAndReferenceInCompareMode) {
+TEST(DrawFullScale, MaximumOverAllChannelsAndReferenceInCompareMode) {
   std::vector<int32_t> data{1, 5, 900, 3}, ref{2, 2000, 1, 1};
   PlotState s;
   s.data = data;
@@ -119,7 +119,7 @@ TEST(FullScale, MaximumOverAllChannelsAndReferenceInCompareMode) {
   EXPECT_EQ(maxCount(s), 2000);
 }
 
-TEST(PlotScale, TransformByMode) {
+TEST(DrawScale, TransformByMode) {
   struct Case {
     int16_t mode;
     double v, want;
@@ -128,7 +128,7 @@ TEST(PlotScale, TransformByMode) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(transformValue(c.mode, c.v), c.want);
 }
 
-TEST(PlotScale, Mappings) {
+TEST(DrawScale, Mappings) {
   const Rect plot{10, 20, 110, 120};  // 100 x 100
   const PlotMapping lin(plot, 0, 200, kLinScale, 1000);
   EXPECT_EQ(lin.y(0), 119);
@@ -147,7 +147,7 @@ TEST(PlotScale, Mappings) {
   EXPECT_EQ(sq.y(25), 119 - 50);
 }
 
-TEST(PlotScale, RoundToNiceNumber) {
+TEST(DrawScale, RoundToNiceNumber) {
   struct Case {
     int64_t n, want;
   } cases[] = {{25, 20},    {35, 50}, {80, 100}, {150, 100}, {166, 100}, {0, 1},
@@ -157,7 +157,7 @@ TEST(PlotScale, RoundToNiceNumber) {
   for (const Case& c : cases) EXPECT_EQ(roundToNiceNumber(c.n), c.want) << c.n;
 }
 
-TEST(PlotScale, NumberTextIgnoresTheLocale) {
+TEST(DrawScale, NumberTextIgnoresTheLocale) {
   EXPECT_EQ(formatG4(0), "0");
   EXPECT_EQ(formatG4(600.0000000000001), "600");
   EXPECT_EQ(formatG4(1.5), "1.5");
@@ -188,7 +188,7 @@ std::vector<int64_t> values(const VerticalMarks& m) {
 }
 }  // namespace
 
-TEST(VerticalScale, LinearSteps) {
+TEST(DrawVerticalScale, LinearSteps) {
   // FS 1000, 300-pixel plot, fontH 15: 6 divisions, step 100, eleven lines.
   const VerticalMarks m = marks(kLinScale, 1000, true, true);
   EXPECT_EQ(values(m),
@@ -206,7 +206,7 @@ TEST(VerticalScale, LinearSteps) {
   EXPECT_EQ(values(marks(kLinScale, 10, false, true, 0, 20, 13)), (std::vector<int64_t>{0, 5, 10}));
 }
 
-TEST(VerticalScale, LogarithmicDecadesAndMinorLines) {
+TEST(DrawVerticalScale, LogarithmicDecadesAndMinorLines) {
   const VerticalMarks g = marks(kLogScale, 500, true, true);
   EXPECT_EQ(values(g), (std::vector<int64_t>{1, 10, 100}));
   // Decades 1, 10, 100, each followed by its minor lines k * d (the first on the decade).
@@ -219,7 +219,7 @@ TEST(VerticalScale, LogarithmicDecadesAndMinorLines) {
   EXPECT_EQ(n.ticks.front().y, 299);
 }
 
-TEST(VerticalScale, SquareRootMajorAndMinorLines) {
+TEST(DrawVerticalScale, SquareRootMajorAndMinorLines) {
   const VerticalMarks g = marks(kSqrtScale, 100, true, true);
   EXPECT_EQ(values(g), (std::vector<int64_t>{0, 10}));
   EXPECT_EQ(g.gridRows.size(), 20u);
@@ -231,7 +231,7 @@ TEST(VerticalScale, SquareRootMajorAndMinorLines) {
   EXPECT_EQ(values(nogrid), (std::vector<int64_t>{0, 10, 100}));
 }
 
-TEST(VerticalScale, AlarmRowByMode) {
+TEST(DrawVerticalScale, AlarmRowByMode) {
   struct Case {
     int16_t mode;
     int64_t fs;

@@ -16,7 +16,7 @@ constexpr ColorRef kCursorC = rgb(7, 8, 9);
 constexpr ColorRef kWhite = rgb(255, 255, 255);
 }  // namespace
 
-TEST(ScalePixels, GridIsDottedThreeOnThreeOffFromEachLineStart) {
+TEST(DrawScalePixels, GridIsDottedThreeOnThreeOffFromEachLineStart) {
   Scene sc(std::vector<int32_t>(11, 0));
   sc.s.showGrid = true;
   sc.s.gridColor = kGridC;
@@ -29,7 +29,7 @@ TEST(ScalePixels, GridIsDottedThreeOnThreeOffFromEachLineStart) {
   EXPECT_EQ(columnText(cv, 20, {{kBlack, '.'}, {kGridC, '#'}}).substr(0, 14), "###...###...##");
 }
 
-TEST(ScalePixels, GridOnTopCoversTheData) {
+TEST(DrawScalePixels, GridOnTopCoversTheData) {
   Scene sc(std::vector<int32_t>(11, 10));
   sc.s.plotFilled = true;
   sc.s.showGrid = true;
@@ -39,7 +39,7 @@ TEST(ScalePixels, GridOnTopCoversTheData) {
   EXPECT_EQ(sc.render(40, 30).pixel(0, 14), kGridC);
 }
 
-TEST(ScalePixels, FrameAxesAndTickMarks) {
+TEST(DrawScalePixels, FrameAxesAndTickMarks) {
   Scene sc(std::vector<int32_t>(11, 0));
   sc.s.graphColor = kBlack;
   sc.s.showTicks = true;
@@ -72,7 +72,7 @@ TEST(ScalePixels, FrameAxesAndTickMarks) {
   EXPECT_EQ(sc.render(100, 80).pixel(65, 60), kBlack);
 }
 
-TEST(OverlayPixels, CursorLineIsDashedSixOnThreeOff) {
+TEST(DrawOverlayPixels, CursorLineIsDashedSixOnThreeOff) {
   Scene sc(std::vector<int32_t>(11, 0));
   sc.s.graphColor = kBlack;
   sc.s.showCursor = true;
@@ -87,7 +87,7 @@ TEST(OverlayPixels, CursorLineIsDashedSixOnThreeOff) {
   }
 }
 
-TEST(OverlayPixels, ShortCursorTriangleStandsOnTheCount) {
+TEST(DrawOverlayPixels, ShortCursorTriangleStandsOnTheCount) {
   Scene sc(std::vector<int32_t>(11, 0));
   sc.data[5] = 5;
   sc.s.graphColor = kBlack;
@@ -109,7 +109,7 @@ TEST(OverlayPixels, ShortCursorTriangleStandsOnTheCount) {
   EXPECT_EQ(up.pixel(20, 20), kBlack);
 }
 
-TEST(OverlayPixels, ZoomBoxEdges) {
+TEST(DrawOverlayPixels, ZoomBoxEdges) {
   struct Case {
     int32_t first, last;
     bool left, right;
@@ -138,7 +138,7 @@ TEST(OverlayPixels, ZoomBoxEdges) {
   EXPECT_EQ(countColor(hidden.render(40, 30), kWhite), 0);
 }
 
-TEST(Waterfall, ShadeIn64Bits) {
+TEST(DrawWaterfall, ShadeIn64Bits) {
   const ColorRef lo = rgb(10, 20, 30), hi = rgb(250, 220, 130);
   EXPECT_EQ(waterfallShade(lo, hi, 0, 100), lo);
   EXPECT_EQ(waterfallShade(lo, hi, 100, 100), hi);
@@ -151,7 +151,7 @@ TEST(Waterfall, ShadeIn64Bits) {
   EXPECT_EQ(waterfallShade(0, kWhite, -1, 1), rgb(0, 1, 1));
 }
 
-TEST(Waterfall, ImageRowsNewestOnTop) {
+TEST(DrawWaterfall, ImageRowsNewestOnTop) {
   const std::vector<int32_t> a{0, 10}, b{5, 5, 5}, c{10, 0, 0, 10};
   WaterfallState w;
   w.maxSize = 5;
@@ -179,7 +179,7 @@ TEST(Waterfall, ImageRowsNewestOnTop) {
   EXPECT_EQ(waterfallImage(w).pixel(0, 0), w.loColor);
 }
 
-TEST(Waterfall, DrawnBelowThePlotWithItsCrossHair) {
+TEST(DrawWaterfall, DrawnBelowThePlotWithItsCrossHair) {
   Scene sc(std::vector<int32_t>(4, 0));
   sc.s.graphColor = kBlack;
   const std::vector<int32_t> row0{1, 2, 3, 4}, row1{4, 3, 2, 1};

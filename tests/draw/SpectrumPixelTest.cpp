@@ -20,7 +20,7 @@ Scene peak() {
 }
 }  // namespace
 
-TEST(SpectrumPixels, GraphStylesFilledAndNot) {
+TEST(DrawSpectrumPixels, GraphStylesFilledAndNot) {
   struct Case {
     int16_t style;
     bool filled;
@@ -64,7 +64,7 @@ TEST(SpectrumPixels, GraphStylesFilledAndNot) {
   }
 }
 
-TEST(SpectrumPixels, FlatFilledLinesCoverBaselineToTop) {
+TEST(DrawSpectrumPixels, FlatFilledLinesCoverBaselineToTop) {
   Scene sc(std::vector<int32_t>(11, 5));
   sc.s.plotFilled = true;
   const Canvas cv = sc.render(40, 30);
@@ -72,7 +72,7 @@ TEST(SpectrumPixels, FlatFilledLinesCoverBaselineToTop) {
   EXPECT_EQ(cv.pixel(10, 13), kBlack);
 }
 
-TEST(SpectrumPixels, AlarmSplitsAtTheAlarmRow) {
+TEST(DrawSpectrumPixels, AlarmSplitsAtTheAlarmRow) {
   // Count 8 is row 5, the alarm level 5 row 14: rows 5 .. 14 in the alarm colour.
   Scene sc(std::vector<int32_t>(11, 8));
   sc.s.plotFilled = true;
@@ -88,7 +88,7 @@ TEST(SpectrumPixels, AlarmSplitsAtTheAlarmRow) {
   EXPECT_EQ(cmp.pixel(10, 5), kGreen);
 }
 
-TEST(SpectrumPixels, AlarmLineIsTwoRowsDashedFourOnTwoOff) {
+TEST(DrawSpectrumPixels, AlarmLineIsTwoRowsDashedFourOnTwoOff) {
   Scene sc(std::vector<int32_t>(11, 0));
   sc.s.showAlarm = true;
   sc.s.alarmLevel = 5;  // row 14 and the row above it
@@ -102,7 +102,7 @@ TEST(SpectrumPixels, AlarmLineIsTwoRowsDashedFourOnTwoOff) {
   EXPECT_EQ(countColor(sc.render(40, 30), kRed), 0);
 }
 
-TEST(SpectrumPixels, CompareOverlapInTheAverageColour) {
+TEST(DrawSpectrumPixels, CompareOverlapInTheAverageColour) {
   const ColorRef avg = rgb(64, 191, 64);
   for (bool compressed : {false, true}) {
     Scene sc(std::vector<int32_t>(compressed ? 401 : 11, 5));  // data row 14
@@ -129,7 +129,7 @@ TEST(SpectrumPixels, CompareOverlapInTheAverageColour) {
   }
 }
 
-TEST(SpectrumPixels, ColumnPlan) {
+TEST(DrawSpectrumPixels, ColumnPlan) {
   // 401 channels into 40 pixels: one column per 10 channels, the first closing at 4.
   const auto cols = compressedColumns(7, 0, 400, 40);
   ASSERT_EQ(cols.size(), 40u);
@@ -150,7 +150,7 @@ TEST(SpectrumPixels, ColumnPlan) {
   EXPECT_TRUE(compressedColumns(0, 10, 5, 3).empty());  // an inverted range draws nothing
 }
 
-TEST(SpectrumPixels, CompressionDrawsOneColumnPerPixel) {
+TEST(DrawSpectrumPixels, CompressionDrawsOneColumnPerPixel) {
   std::vector<int32_t> d(401, 0);
   d[200] = 10;  // closes no column: inside the column of channels 194 .. 204
   Scene sc(d);
@@ -165,7 +165,7 @@ TEST(SpectrumPixels, CompressionDrawsOneColumnPerPixel) {
   EXPECT_EQ(slow.pixel(19, 25), kGreen);
 }
 
-TEST(SpectrumPixels, CompressionShowsThePeakInTheLastChannels) {
+TEST(DrawSpectrumPixels, CompressionShowsThePeakInTheLastChannels) {
   for (int32_t ch : {395, 400}) {
     std::vector<int32_t> d(401, 0);
     d[size_t(ch)] = 10;
@@ -176,7 +176,7 @@ TEST(SpectrumPixels, CompressionShowsThePeakInTheLastChannels) {
   }
 }
 
-TEST(SpectrumPixels, PointsAreNeverCompressed) {
+TEST(DrawSpectrumPixels, PointsAreNeverCompressed) {
   // Channels 200 and 201 share the column x = 20 with zeros around them: each channel
   // gives its own pair of pixels, also the middle count that a column would not show.
   std::vector<int32_t> d(401, 0);
@@ -188,7 +188,7 @@ TEST(SpectrumPixels, PointsAreNeverCompressed) {
   EXPECT_EQ(columnText(cv, 20, {{kBlack, '.'}, {kGreen, 'g'}}), "g............gg.............gg");
 }
 
-TEST(SpectrumPixels, RoiColoursFirstVisibleMatchWins) {
+TEST(DrawSpectrumPixels, RoiColoursFirstVisibleMatchWins) {
   Scene sc(std::vector<int32_t>(11, 5));
   const ColorRef blue = rgb(0, 0, 255), white = rgb(255, 255, 255);
   sc.s.showROIs = true;
@@ -204,7 +204,7 @@ TEST(SpectrumPixels, RoiColoursFirstVisibleMatchWins) {
   EXPECT_EQ(countColor(sc.render(40, 30), kGreen), 40);
 }
 
-TEST(SpectrumPixels, WithoutDataOnlyTheAreasAreWorkedOut) {
+TEST(DrawSpectrumPixels, WithoutDataOnlyTheAreasAreWorkedOut) {
   Scene sc(std::vector<int32_t>{});
   sc.s.showFrame = true;
   RenderResult r;
@@ -214,7 +214,7 @@ TEST(SpectrumPixels, WithoutDataOnlyTheAreasAreWorkedOut) {
   EXPECT_EQ(countColor(cv, kBlack), 40 * 30);
 }
 
-TEST(SpectrumPixels, ExtremeStatesDrawWithoutFault) {
+TEST(DrawSpectrumPixels, ExtremeStatesDrawWithoutFault) {
   const int32_t big = std::numeric_limits<int32_t>::max(),
                 small = std::numeric_limits<int32_t>::min();
   struct Case {

@@ -51,7 +51,7 @@ Texts draw(bool ticks, int32_t heightRatio, bool waterfall) {
 
 }  // namespace
 
-TEST(TextPlacement, AxisAndTickLabelsFollowTicksAndTheWaterfall) {
+TEST(DrawTextPlacement, AxisAndTickLabelsFollowTicksAndTheWaterfall) {
   if (!TextFont::pinnedFontLoaded()) GTEST_SKIP() << "the pinned font is not installed";
   const Texts normal = draw(true, 30, false);
   EXPECT_GT(normal.yLabel, 0);
@@ -70,7 +70,7 @@ TEST(TextPlacement, AxisAndTickLabelsFollowTicksAndTheWaterfall) {
   }
 }
 
-TEST(TextPlacement, RoiLabelStandsAboveTheHighestPointNearItsCentre) {
+TEST(DrawTextPlacement, RoiLabelStandsAboveTheHighestPointNearItsCentre) {
   if (!TextFont::pinnedFontLoaded()) GTEST_SKIP() << "the pinned font is not installed";
   constexpr ColorRef kRoi = rgb(255, 0, 255);
   std::vector<int32_t> data(100, 5);

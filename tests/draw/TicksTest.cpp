@@ -11,7 +11,7 @@
 
 using namespace vistel4;
 
-TEST(AxisTicks, DecadeExponent) {
+TEST(DrawAxisTicks, DecadeExponent) {
   struct Case {
     double b;
     int e;
@@ -20,7 +20,7 @@ TEST(AxisTicks, DecadeExponent) {
   for (const Case& c : cases) EXPECT_EQ(AxisTicks::decadeExponent(c.b), c.e) << c.b;
 }
 
-TEST(AxisTicks, TickStep) {
+TEST(DrawAxisTicks, TickStep) {
   struct Case {
     int n;
     double m, f, u;
@@ -31,7 +31,7 @@ TEST(AxisTicks, TickStep) {
     EXPECT_DOUBLE_EQ(AxisTicks::tickStep(c.n, c.m, c.f), c.u) << c.n << " " << c.f;
 }
 
-TEST(AxisTicks, ChannelRangeOnSixHundredPixels) {
+TEST(DrawAxisTicks, ChannelRangeOnSixHundredPixels) {
   AxisTicks t;
   t.init(0, 600, 0, 1023);
   t.computeTicks(10);
@@ -44,7 +44,7 @@ TEST(AxisTicks, ChannelRangeOnSixHundredPixels) {
   }
 }
 
-TEST(AxisTicks, RepeatedAdditionKeepsTheLastTick) {
+TEST(DrawAxisTicks, RepeatedAdditionKeepsTheLastTick) {
   // 0.1 added ten times is 0.9999999999999999: still inside the range 0 .. 1.
   AxisTicks t;
   t.init(0, 100, 0, 1);
@@ -55,7 +55,7 @@ TEST(AxisTicks, RepeatedAdditionKeepsTheLastTick) {
   EXPECT_EQ(formatG4(t.values()[3]), "0.3");
 }
 
-TEST(AxisTicks, Cases) {
+TEST(DrawAxisTicks, Cases) {
   struct Case {
     double x0, x1;
     int n;
@@ -82,7 +82,7 @@ TEST(AxisTicks, Cases) {
   }
 }
 
-TEST(AxisTicks, EqualEndsAndBadRanges) {
+TEST(DrawAxisTicks, EqualEndsAndBadRanges) {
   AxisTicks t;
   t.init(10, 10, 5, 5);
   t.computeTicks(3);
@@ -101,14 +101,14 @@ TEST(AxisTicks, EqualEndsAndBadRanges) {
   EXPECT_LE(t.values().size(), 12u);
 }
 
-TEST(HorizontalScale, TickCount) {
+TEST(DrawHorizontalScale, TickCount) {
   EXPECT_EQ(horizontalTickCount(600, 15), 10);
   EXPECT_EQ(horizontalTickCount(200, 15), 3);
   EXPECT_EQ(horizontalTickCount(50, 15), 2);
   EXPECT_EQ(horizontalTickCount(0, 15), 2);
 }
 
-TEST(HorizontalScale, CalibratedTickColumns) {
+TEST(DrawHorizontalScale, CalibratedTickColumns) {
   const Rect plot{50, 10, 1050, 300};  // 1000 pixels
   struct Case {
     float offset, slope, quad;
@@ -146,7 +146,7 @@ TEST(HorizontalScale, CalibratedTickColumns) {
   EXPECT_EQ(tickColumn(50, 77.5, plot, 0, 1000, noRoot), 77);  // no channel: its pixel
 }
 
-TEST(HorizontalScale, EnergyTicksFromACalibration) {
+TEST(DrawHorizontalScale, EnergyTicksFromACalibration) {
   const Rect plot{0, 0, 600, 300};
   CalibrationState cal;
   cal.enable = true;

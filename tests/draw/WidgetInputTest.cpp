@@ -78,7 +78,7 @@ struct Plot {
 
 }  // namespace
 
-TEST(WidgetInput, ClickFiresCursorMoveThenTheStockEvents) {
+TEST(DrawWidgetInput, ClickFiresCursorMoveThenTheStockEvents) {
   Plot p;
   const int x = p.xOf(500), y = p.plot().top + 20;
   const int32_t ch = int32_t(int64_t(x - p.plot().left) * 1023 / p.plot().width());
@@ -93,7 +93,7 @@ TEST(WidgetInput, ClickFiresCursorMoveThenTheStockEvents) {
   EXPECT_TRUE(p.own().empty());
 }
 
-TEST(WidgetInput, DoubleClickFiresDblClickInsteadOfASecondPress) {
+TEST(DrawWidgetInput, DoubleClickFiresDblClickInsteadOfASecondPress) {
   Plot p;
   const QPoint at(p.xOf(100), p.plot().top + 20);
   // What the window system delivers: press, release, double click, release.
@@ -107,7 +107,7 @@ TEST(WidgetInput, DoubleClickFiresDblClickInsteadOfASecondPress) {
                                  DISPID_EvClick, DISPID_EvDblClick, DISPID_EvMouseUp}));
 }
 
-TEST(WidgetInput, ExtraMouseButtonsFireNothing) {
+TEST(DrawWidgetInput, ExtraMouseButtonsFireNothing) {
   Plot p;
   const QPoint at(p.xOf(100), p.plot().top + 20);
   for (Qt::MouseButton b : {Qt::BackButton, Qt::ForwardButton}) {
@@ -118,7 +118,7 @@ TEST(WidgetInput, ExtraMouseButtonsFireNothing) {
   EXPECT_EQ(p.ctrl->properties().CursorPos, 0);
 }
 
-TEST(WidgetInput, CursorDragClampsToTheShownRange) {
+TEST(DrawWidgetInput, CursorDragClampsToTheShownRange) {
   struct Case {
     int first, last;
     int toX;  // relative to the plot: -1000 far left, +1000 far right
@@ -141,7 +141,7 @@ TEST(WidgetInput, CursorDragClampsToTheShownRange) {
   }
 }
 
-TEST(WidgetInput, ArrowsAndWheelStepTheCursor) {
+TEST(DrawWidgetInput, ArrowsAndWheelStepTheCursor) {
   Plot p;
   p.put(DISPID_FirstPoint, Variant::i4(100));
   p.put(DISPID_LastPoint, Variant::i4(299));
@@ -166,7 +166,7 @@ TEST(WidgetInput, ArrowsAndWheelStepTheCursor) {
   EXPECT_TRUE(p.own().empty());
 }
 
-TEST(WidgetInput, ZoomBoxMoveAndEdgesWithTheirLimits) {
+TEST(DrawWidgetInput, ZoomBoxMoveAndEdgesWithTheirLimits) {
   struct Case {
     const char* name;
     int pressCh, pressDx;  // press on this channel's column, shifted by dx pixels
@@ -202,7 +202,7 @@ TEST(WidgetInput, ZoomBoxMoveAndEdgesWithTheirLimits) {
   }
 }
 
-TEST(WidgetInput, HiddenBoxAndMouseCursorShapes) {
+TEST(DrawWidgetInput, HiddenBoxAndMouseCursorShapes) {
   Plot p;
   ZoomBox& z = p.ctrl->zoomBox();
   z.put_FirstChannel(100);

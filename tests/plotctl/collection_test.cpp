@@ -25,7 +25,7 @@ ComPtr<ROIinfo> roi(const char* name) {
   return r;
 }
 
-class CollectionTest : public ::testing::Test {
+class ObjectsCollection : public ::testing::Test {
  protected:
   ComPtr<ROIcollection> c = ROIcollection::make();
   ComPtr<ROIinfo> a = roi("a"), b = roi("b"), d = roi("d");
@@ -42,7 +42,7 @@ class CollectionTest : public ::testing::Test {
   }
 };
 
-TEST_F(CollectionTest, BadIndexesFailWithTheirResults) {
+TEST_F(ObjectsCollection, BadIndexesFailWithTheirResults) {
   c->Add(a.get());
   struct Case {
     const char* what;
@@ -74,7 +74,7 @@ TEST_F(CollectionTest, BadIndexesFailWithTheirResults) {
   }
 }
 
-TEST_F(CollectionTest, OutOfRangeSetsErrorInformation) {
+TEST_F(ObjectsCollection, OutOfRangeSetsErrorInformation) {
   HRESULT hr = S_OK;
   item(Variant::i4(1), &hr);
   ASSERT_EQ(hr, E_FAIL);
@@ -90,7 +90,7 @@ TEST_F(CollectionTest, OutOfRangeSetsErrorInformation) {
   EXPECT_EQ(g, IROIcollection::kIID);
 }
 
-TEST_F(CollectionTest, OutOfRangeThroughInvokeFillsTheException) {
+TEST_F(ObjectsCollection, OutOfRangeThroughInvokeFillsTheException) {
   Variant index = Variant::i4(1), r;
   DISPPARAMS p{&index, nullptr, 1, 0};
   EXCEPINFO ex{};
@@ -108,7 +108,7 @@ TEST_F(CollectionTest, OutOfRangeThroughInvokeFillsTheException) {
             E_INVALIDARG);
 }
 
-TEST_F(CollectionTest, AddRemoveAndItemKeepOrder) {
+TEST_F(ObjectsCollection, AddRemoveAndItemKeepOrder) {
   EXPECT_EQ(c->Add(a.get()), S_OK);
   EXPECT_EQ(c->Add(b.get()), S_OK);
   EXPECT_EQ(c->Add(a.get()), S_OK) << "the same item may be added twice";
@@ -123,7 +123,7 @@ TEST_F(CollectionTest, AddRemoveAndItemKeepOrder) {
   EXPECT_EQ(count(), 0);
 }
 
-TEST_F(CollectionTest, NullPointersAreRefused) {
+TEST_F(ObjectsCollection, NullPointersAreRefused) {
   EXPECT_EQ(c->Add(nullptr), E_POINTER);
   EXPECT_EQ(count(), 0);
   EXPECT_EQ(c->get_Count(nullptr), E_POINTER);
@@ -136,7 +136,7 @@ TEST_F(CollectionTest, NullPointersAreRefused) {
   EXPECT_EQ(c->Invoke(1, GUID_NULL, 0, DISPATCH_METHOD, &p, nullptr, nullptr, nullptr), E_POINTER);
 }
 
-TEST(SharedItem, OneItemInTwoCollectionsLivesUntilBothRelease) {
+TEST(ObjectsSharedItem, OneItemInTwoCollectionsLivesUntilBothRelease) {
   long base = module().lockCount();
   ComPtr<ROIcollection> plot1 = ROIcollection::make(), plot2 = ROIcollection::make();
   {
@@ -174,7 +174,7 @@ std::vector<IDispatch*> drain(IEnumVARIANT* e) {
   return out;
 }
 
-TEST_F(CollectionTest, EnumeratorYieldsASnapshotInOrder) {
+TEST_F(ObjectsCollection, EnumeratorYieldsASnapshotInOrder) {
   c->Add(a.get());
   c->Add(b.get());
   c->Add(d.get());
@@ -192,7 +192,7 @@ TEST_F(CollectionTest, EnumeratorYieldsASnapshotInOrder) {
   EXPECT_EQ(seen[2], static_cast<IDispatch*>(d.get()));
 }
 
-TEST_F(CollectionTest, EnumeratorKeepsRemovedItemsAlive) {
+TEST_F(ObjectsCollection, EnumeratorKeepsRemovedItemsAlive) {
   ComPtr<IUnknown> unk;
   {
     ComPtr<ROIinfo> only = roi("only");
@@ -209,7 +209,7 @@ TEST_F(CollectionTest, EnumeratorKeepsRemovedItemsAlive) {
   EXPECT_EQ(bstrView(label(r.get()).bstrVal), "only");
 }
 
-TEST_F(CollectionTest, NextSkipResetAndClone) {
+TEST_F(ObjectsCollection, NextSkipResetAndClone) {
   c->Add(a.get());
   c->Add(b.get());
   c->Add(d.get());
@@ -245,7 +245,7 @@ TEST_F(CollectionTest, NextSkipResetAndClone) {
   EXPECT_EQ(drain(e.get()).size(), 1u) << "the clone moves on its own";
 }
 
-TEST_F(CollectionTest, NewEnumThroughInvokeGivesAnUnknown) {
+TEST_F(ObjectsCollection, NewEnumThroughInvokeGivesAnUnknown) {
   c->Add(a.get());
   Variant r;
   DISPPARAMS none{nullptr, nullptr, 0, 0};

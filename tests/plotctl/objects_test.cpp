@@ -92,7 +92,7 @@ void checkTable(IDispatch* d, std::span<const MemberInfo> members,
   }
 }
 
-TEST(ROIinfo, PropertiesDefaultsAndSlots) {
+TEST(ObjectsROIinfo, PropertiesDefaultsAndSlots) {
   ComPtr<ROIinfo> o = ROIinfo::make();
   checkTable(o.get(), IROIinfo::members(),
              {
@@ -109,7 +109,7 @@ TEST(ROIinfo, PropertiesDefaultsAndSlots) {
              });
 }
 
-TEST(Calibration, PropertiesDefaultsAndSlots) {
+TEST(ObjectsCalibration, PropertiesDefaultsAndSlots) {
   ComPtr<Calibration> o = Calibration::make();
   checkTable(
       o.get(), ICalibration::members(),
@@ -125,7 +125,7 @@ TEST(Calibration, PropertiesDefaultsAndSlots) {
   EXPECT_FLOAT_EQ(o->energy(100), 100 * (100 * 1e-6f + 2.5f) - 1.5f);
 }
 
-TEST(Waterfall, PropertiesDefaultsAndSlots) {
+TEST(ObjectsWaterfall, PropertiesDefaultsAndSlots) {
   ComPtr<Waterfall> o = Waterfall::make();
   checkTable(
       o.get(), IWaterfall::members(),
@@ -146,7 +146,7 @@ TEST(Waterfall, PropertiesDefaultsAndSlots) {
       });
 }
 
-TEST(ZoomBox, PropertiesDefaultsAndSlots) {
+TEST(ObjectsZoomBox, PropertiesDefaultsAndSlots) {
   ComPtr<ZoomBox> o = ZoomBox::make();
   checkTable(
       o.get(), IZoomBox::members(),
@@ -161,7 +161,7 @@ TEST(ZoomBox, PropertiesDefaultsAndSlots) {
       });
 }
 
-TEST(ROIcollection, MembersInContractOrder) {
+TEST(ObjectsROIcollection, MembersInContractOrder) {
   struct Row {
     const char* name;
     DISPID id;

@@ -17,6 +17,7 @@
 
 #include "Vistel4Interfaces.h"
 #include "comlite/comlite.h"
+#include "vorn_test/TempDir.h"
 #include "vorn_test/paths.h"
 
 using namespace comlite;
@@ -47,9 +48,6 @@ class Vistel4Module : public ::testing::Test {
   void SetUp() override {
     lib = libraryPath();
     if (lib.empty()) GTEST_SKIP() << "libvistel4.so not built";
-    char tmpl[] = "/tmp/vistel4-reg-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
     setenv("VORN_COM_REGISTRY", (dir / "comlite.reg").c_str(), 1);
     void* h = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);  // never closed, as comlite does
     ASSERT_NE(h, nullptr) << ::dlerror();
@@ -60,10 +58,7 @@ class Vistel4Module : public ::testing::Test {
     ASSERT_TRUE(dll.registerServer && dll.unregisterServer && dll.getClassObject &&
                 dll.canUnloadNow);
   }
-  void TearDown() override {
-    unsetenv("VORN_COM_REGISTRY");
-    if (!dir.empty()) fs::remove_all(dir);
-  }
+  void TearDown() override { unsetenv("VORN_COM_REGISTRY"); }
   Registry registry() {
     Registry r;
     EXPECT_EQ(Registry::load(&r), S_OK);
@@ -80,7 +75,8 @@ class Vistel4Module : public ::testing::Test {
   }
 
   std::string lib;
-  fs::path dir;
+  vorn_test::TempDir tmp{"vistel4-reg"};
+  const fs::path& dir = tmp.path();
   ModuleExports dll;
 };
 
@@ -372,7 +368,7 @@ TEST_F(Vistel4Module, OneRoiSharedByTwoCollectionsMadeByClass) {
 }
 
 // Hosts keep these identifiers in registry files and saved forms: their text never changes.
-TEST(Vistel4Identifiers, KeepTheirRegisteredText) {
+TEST(Vistel4ModuleIdentifiers, KeepTheirRegisteredText) {
   struct Row {
     const char* name;
     GUID id;
@@ -401,7 +397,7 @@ TEST(Vistel4Identifiers, KeepTheirRegisteredText) {
 }
 
 // The build registers the control into the program folder's registry.
-TEST(BuildRegistry, TheProgramFolderFindsTheControl) {
+TEST(Vistel4ModuleBuildRegistry, TheProgramFolderFindsTheControl) {
   std::string lib = libraryPath();
   if (lib.empty()) GTEST_SKIP() << "libvistel4.so not built";
   if (!fs::exists(vorn_test::binDir() / "vorn-regsvr")) GTEST_SKIP() << "vorn-regsvr not built";

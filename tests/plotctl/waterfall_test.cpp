@@ -20,7 +20,7 @@ struct CountingOwner : PlotOwner {
 
 std::vector<int32_t> row(int32_t v) { return {v, v * 2, v}; }
 
-class WaterfallTest : public ::testing::Test {
+class ObjectsWaterfallRows : public ::testing::Test {
  protected:
   CountingOwner owner;
   ComPtr<Waterfall> w = Waterfall::make();
@@ -35,7 +35,7 @@ class WaterfallTest : public ::testing::Test {
   }
 };
 
-TEST_F(WaterfallTest, HeightRatioIsLimitedToPercent) {
+TEST_F(ObjectsWaterfallRows, HeightRatioIsLimitedToPercent) {
   struct Case {
     LONG put, stored;
   } cases[] = {{150, 100}, {-5, 0}, {100, 100}, {0, 0}, {42, 42}};
@@ -47,7 +47,7 @@ TEST_F(WaterfallTest, HeightRatioIsLimitedToPercent) {
   }
 }
 
-TEST_F(WaterfallTest, PutsRepaintOnlyWhenTheValueChanges) {
+TEST_F(ObjectsWaterfallRows, PutsRepaintOnlyWhenTheValueChanges) {
   w->put_LoColor(0);  // already 0
   w->put_HeightRatio(30);
   w->put_HeightRatio(130);  // 100: a change
@@ -59,7 +59,7 @@ TEST_F(WaterfallTest, PutsRepaintOnlyWhenTheValueChanges) {
   EXPECT_EQ(owner.repaints, 3);
 }
 
-TEST_F(WaterfallTest, SmallerMaxSizeKeepsTheOldestRows) {
+TEST_F(ObjectsWaterfallRows, SmallerMaxSizeKeepsTheOldestRows) {
   fill(5);
   w->put_MaxSize(2);
   EXPECT_EQ(firsts(), (std::vector<int32_t>{1, 2}));
@@ -68,7 +68,7 @@ TEST_F(WaterfallTest, SmallerMaxSizeKeepsTheOldestRows) {
   EXPECT_EQ(w->rows().back().maximum, 12);
 }
 
-TEST_F(WaterfallTest, ZeroOrNegativeMaxSizeKeepsNoRows) {
+TEST_F(ObjectsWaterfallRows, ZeroOrNegativeMaxSizeKeepsNoRows) {
   fill(3);
   w->put_MaxSize(-4);
   LONG n = -1;
@@ -79,7 +79,7 @@ TEST_F(WaterfallTest, ZeroOrNegativeMaxSizeKeepsNoRows) {
   EXPECT_TRUE(w->rows().empty());
 }
 
-TEST_F(WaterfallTest, EmptyRowsAreNotAppendedAndClearEmpties) {
+TEST_F(ObjectsWaterfallRows, EmptyRowsAreNotAppendedAndClearEmpties) {
   ASSERT_TRUE(w->push({}));
   EXPECT_TRUE(w->rows().empty());
   fill(2);
@@ -87,13 +87,13 @@ TEST_F(WaterfallTest, EmptyRowsAreNotAppendedAndClearEmpties) {
   EXPECT_TRUE(w->rows().empty());
 }
 
-TEST_F(WaterfallTest, WithoutAnOwnerPutsRepaintNothing) {
+TEST_F(ObjectsWaterfallRows, WithoutAnOwnerPutsRepaintNothing) {
   w->setOwner(nullptr);
   w->put_HiColor(1);
   EXPECT_EQ(owner.repaints, 0);
 }
 
-TEST(ZoomBox, EveryPutRepaintsEvenWithoutChange) {
+TEST(ObjectsZoomBox, EveryPutRepaintsEvenWithoutChange) {
   CountingOwner owner;
   ComPtr<ZoomBox> z = ZoomBox::make();
   z->setOwner(&owner);
@@ -111,7 +111,7 @@ TEST(ZoomBox, EveryPutRepaintsEvenWithoutChange) {
   EXPECT_EQ(owner.repaints, 6);
 }
 
-TEST(Calibration, StoresValuesAsGiven) {
+TEST(ObjectsCalibration, StoresValuesAsGiven) {
   ComPtr<Calibration> c = Calibration::make();
   c->put_Slope(-2.0f);
   c->put_Enable(static_cast<VARIANT_BOOL>(7));
