@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "fileio/AsciiText.h"
+
 namespace vorn::nulib {
 
 namespace {
@@ -123,19 +125,8 @@ std::array<char, 2> PadSymbol(const std::string& symbol) {
 }
 
 std::string TrimmedSymbol(const std::array<char, 2>& symbol) {
-  std::string out;
-  for (char c : symbol) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  size_t b = out.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return out.substr(b, out.find_last_not_of(' ') - b + 1);
+  const std::string text = ascii::latin1ToUtf8(std::string_view(symbol.data(), symbol.size()));
+  return std::string(ascii::trim(text, " "));
 }
 
 }  // namespace vorn::nulib

@@ -7,48 +7,34 @@
 
 #include "CPrivateINI.h"
 #include "MsgBox.h"
-#include "ProgramFolder.h"
 #include "RuntimeError.h"
+#include "fileio/AsciiText.h"
+#include "fileio/FileIO.h"
+#include "fileio/ProgramFolder.h"
 #include "mTools.h"
 
 namespace vorn {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 std::string Folder(const std::string& folder) {
-  return folder.empty() ? ProgramFolder().string() : folder;
+  return folder.empty() ? fileio::programFolder().string() : folder;
 }
 
 bool HasIdentification(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line))
-    if (Lower(line).find("vorn nuclide categories file") != std::string::npos) return true;
+    if (ascii::lower(line).find("vorn nuclide categories file") != std::string::npos) return true;
   return false;
-}
-
-bool CopyFile(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  out << ss.str();
-  out.close();
-  return !in.bad() && out.good();
 }
 
 }  // namespace
 
 std::string CategoriesFilePath(const std::string& folder) {
   std::string f = Folder(folder);
-  if (f.empty() || f.back() != '/') f += '/';
+  // An unknown program folder leaves a name relative to the working folder, not the root.
+  if (!f.empty() && f.back() != '/') f += '/';
   return f + "Vorn.nct";
 }
 
@@ -79,17 +65,14 @@ int16_t nReadNucCategories(std::vector<NucCategory>& categories, const std::stri
 
 int16_t nWriteNucCategories(const std::vector<NucCategory>& categories, const std::string& folder) {
   const std::string path = CategoriesFilePath(folder);
-  const std::string tmp = path + ".tmp";
-  std::error_code ec;
   bool ok = bFileExists(path) && !categories.empty() && categories.size() <= 32767;
-  // The changes go into a copy that replaces the file only when all of them were written.
-  ok = ok && CopyFile(path, tmp);
-  // The copy replaces the installed file: it keeps that file's permissions.
-  if (ok) {
-    std::filesystem::file_status st = std::filesystem::status(path, ec);
-    if (!ec) std::filesystem::permissions(tmp, st.permissions(), ec);
-    ok = !ec;
-  }
+  // The changes go into a copy that replaces the file (keeping its permissions) only when
+  // all of them were written.
+  fileio::FileReplacement file;
+  std::string text;
+  ok = ok && fileio::readWholeFile(path, text) == fileio::ReadResult::Ok && file.begin(path) &&
+       file.write(text);
+  const std::string tmp = file.tempPath();
   try {
     CPrivateINI ini;
     ini.INIFile(tmp);
@@ -103,12 +86,12 @@ int16_t nWriteNucCategories(const std::vector<NucCategory>& categories, const st
       put(c.szName, "SubCategory", c.szSubCategory);
       put(c.szName, "CatColor", std::to_string(c.lColor));
       put(c.szName, "IsThread", c.bThreat ? "-1" : "0");
-      kept.insert(Lower(c.szName));
+      kept.insert(ascii::lower(c.szName));
     }
     if (ok) {
       std::vector<std::string> sections = ini.GetSections();
       for (size_t i = 1; ok && i < sections.size(); ++i) {
-        if (kept.count(Lower(sections[i]))) continue;
+        if (kept.count(ascii::lower(sections[i]))) continue;
         ini.DeleteSection(sections[i]);  // a category deleted in the editor
         ok = ini.lastWriteStatus() == profile::Status::Ok;
       }
@@ -116,12 +99,9 @@ int16_t nWriteNucCategories(const std::vector<NucCategory>& categories, const st
   } catch (const RuntimeError&) {
     ok = false;
   }
-  if (ok) {
-    std::filesystem::rename(tmp, path, ec);
-    ok = !ec;
-  }
+  ok = ok && file.commit();
   if (!ok) {
-    std::filesystem::remove(tmp, ec);
+    file.abandon();
     forms::MsgBox("Error saving file: " + path, forms::vbExclamation, "Vorn");
     return -1;
   }

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "NucNumbers.h"
-#include "ProgramFolder.h"
+#include "fileio/AsciiText.h"
+#include "fileio/ProgramFolder.h"
 
 namespace vorn {
 
@@ -93,7 +94,7 @@ std::filesystem::path NuclideDatabasePath(const std::filesystem::path& folder) {
   return folder / "NuclWalletCards.db";
 }
 
-std::filesystem::path NuclideDatabasePath() { return NuclideDatabasePath(ProgramFolder()); }
+std::filesystem::path NuclideDatabasePath() { return NuclideDatabasePath(fileio::programFolder()); }
 
 bool bQueryElements(const std::filesystem::path& database, std::vector<ElementRow>& rows) {
   DbRecordset rs;
@@ -120,28 +121,19 @@ bool bQueryIsotopes(const std::filesystem::path& database, const std::string& sy
   return rs.ErrorText().empty();
 }
 
-namespace {
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-std::string UpperText(std::string s) {
-  for (char& c : s) c = Upper(c);
-  return s;
-}
-}  // namespace
-
 std::string szSymbolForm(const std::string& text, bool toDisplay) {
   if (toDisplay) {
     if (text.size() < 2) return text;
-    std::string s{Upper(text[0]), Lower(text[1])};
+    std::string s{ascii::upper(text[0]), ascii::lower(text[1])};
     if (s == "Nn") return "n";
     double v = 0;
     if (bParseNucNumber(s, v)) return "Element1" + text;
     return s;
   }
   std::string s(svTrimBlanks(text));
-  if (text.size() >= 2) s = UpperText(s);
+  if (text.size() >= 2) s = ascii::upper(s);
   if (s == "n") return "NN";
-  if (UpperText(s).find("ELEMENT1") != std::string::npos)
+  if (ascii::upper(s).find("ELEMENT1") != std::string::npos)
     return s.size() >= 2 ? s.substr(s.size() - 2) : s;
   return s;
 }

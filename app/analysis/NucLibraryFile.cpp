@@ -1,7 +1,7 @@
 #include "NucLibraryFile.h"
 
 #include <cmath>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -9,6 +9,8 @@
 #include "MsgBox.h"
 #include "NucNumbers.h"
 #include "RuntimeError.h"
+#include "fileio/AsciiText.h"
+#include "fileio/FileIO.h"
 #include "mTools.h"
 #include "modNuclear.h"
 
@@ -16,18 +18,12 @@ namespace vorn {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // True when some line of the text file contains `needle` (lower case), letter case ignored.
 bool FileHasLine(const std::string& path, const std::string& needle) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line))
-    if (Lower(line).find(needle) != std::string::npos) return true;
+    if (ascii::lower(line).find(needle) != std::string::npos) return true;
   return false;
 }
 
@@ -41,17 +37,6 @@ bool Put(CPrivateINI& ini, const std::string& section, const std::string& key,
          const std::string& value) {
   ini.PutValue(section, key, value);
   return ini.lastWriteStatus() == profile::Status::Ok;
-}
-
-// A name beside path that names nothing yet (empty when none is free): a file the user
-// keeps there is never touched.
-std::string FreeTempName(const std::string& path) {
-  std::error_code ec;
-  for (int i = 0; i < 1000; ++i) {
-    std::string t = path + (i == 0 ? std::string() : "." + std::to_string(i)) + ".tmp";
-    if (!std::filesystem::exists(std::filesystem::symlink_status(t, ec))) return t;
-  }
-  return {};
 }
 
 }  // namespace
@@ -68,13 +53,16 @@ bool bWriteLibrary(const std::string& path, const std::vector<LibraryItem>& item
     if (problem) *problem = why;
     return false;
   };
-  std::string tmp = FreeTempName(path);
-  if (tmp.empty()) return fail("no free temporary name beside " + path);
-  std::error_code ec;
+  // The library is written into a new file beside the target and put in place when
+  // complete: a failed write leaves nothing behind.
+  fileio::FileReplacement file;
+  int err = 0;
+  if (!file.begin(path, &err)) return fail("cannot write " + path + ": " + std::strerror(err));
+  const std::string& tmp = file.tempPath();
   CPrivateINI ini;
   ini.INIFile(tmp);
   auto abandon = [&](const std::string& why) {
-    std::filesystem::remove(tmp, ec);
+    file.abandon();
     return fail(why);
   };
   try {
@@ -87,13 +75,13 @@ bool bWriteLibrary(const std::string& path, const std::vector<LibraryItem>& item
       if (!bParseNucTag(item.szTag, n, hl, unit, type))
         return abandon("unreadable emission: " + item.szTag);
       std::string section = szLibrarySection(n, type);
-      if (used.count(Lower(section))) {
+      if (used.count(ascii::lower(section))) {
         std::string first = section;
         section = SectionWithEnergy(n, szGeneralNum(n.sEnergy()), type);
-        if (used.count(Lower(section)))
+        if (used.count(ascii::lower(section)))
           return abandon("two emissions fall into the section " + first);
       }
-      used.insert(Lower(section));
+      used.insert(ascii::lower(section));
       const std::pair<const char*, std::string> keys[] = {
           {"NucName", n.szElemName()},
           {"AtNo", std::to_string(n.nAtNum())},
@@ -117,8 +105,7 @@ bool bWriteLibrary(const std::string& path, const std::vector<LibraryItem>& item
   } catch (const RuntimeError& e) {
     return abandon(e.description());
   }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) return abandon(ec.message());
+  if (!file.commit(&err)) return fail("cannot write " + path + ": " + std::strerror(err));
   return true;
 }
 

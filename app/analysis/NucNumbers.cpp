@@ -3,14 +3,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "fileio/AsciiText.h"
+
 namespace vorn {
 
-std::string_view svTrimBlanks(std::string_view text) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = text.find_last_not_of(' ');
-  return text.substr(b, e - b + 1);
-}
+std::string_view svTrimBlanks(std::string_view text) { return ascii::trim(text, " "); }
 
 std::string szGeneralNum(float value, char decimal) {
   if (value == 0.0f || !std::isfinite(value)) {

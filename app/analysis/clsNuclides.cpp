@@ -6,9 +6,10 @@
 #include "MsgBox.h"
 #include "NuLibFormat.h"
 #include "NucNumbers.h"
-#include "ProgramFolder.h"
 #include "PumpEvents.h"
 #include "RecordFile.h"
+#include "fileio/AsciiText.h"
+#include "fileio/ProgramFolder.h"
 #include "modNuclear.h"
 
 namespace vorn {
@@ -25,26 +26,11 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(path, ec);
 }
 
-std::string Fold(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+std::string Fold(std::string_view s) { return ascii::lower(s); }
 
 // The symbol characters as stored (padding kept), Latin-1 to UTF-8.
 std::string StoredSymbol(const std::array<char, 2>& sym) {
-  std::string out;
-  for (char c : sym) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
+  return ascii::latin1ToUtf8(std::string_view(sym.data(), sym.size()));
 }
 
 std::string NuclideName(const std::string& trimmed, int16_t a) {
@@ -93,7 +79,7 @@ struct clsNuclides::Scan {
 clsNuclides::clsNuclides(std::filesystem::path programFolder)
     : programFolder_(std::move(programFolder)), alive_(std::make_shared<bool>(true)) {}
 
-clsNuclides::clsNuclides() : clsNuclides(ProgramFolder()) {}
+clsNuclides::clsNuclides() : clsNuclides(fileio::programFolder()) {}
 
 clsNuclides::~clsNuclides() { *alive_ = false; }
 
@@ -352,6 +338,6 @@ void SetNuLibPaths(clsNuclides& lib, const std::filesystem::path& folder) {
   lib.szIndexEnFile((folder / "NuLibE.idx").string());
 }
 
-void SetNuLibPaths(clsNuclides& lib) { SetNuLibPaths(lib, ProgramFolder()); }
+void SetNuLibPaths(clsNuclides& lib) { SetNuLibPaths(lib, fileio::programFolder()); }
 
 }  // namespace vorn

@@ -14,8 +14,8 @@
 #include "Rounding.h"
 #include "SpectrumFile.h"
 #include "SpectrumText.h"
+#include "fileio/FileIO.h"
 #include "mTools.h"
-#include "profile/FileIO.h"
 
 namespace {
 
@@ -280,7 +280,7 @@ std::string readStream(std::istream& in) {
   char buf[65536];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     text.append(buf, static_cast<size_t>(in.gcount()));
-    if (text.size() > profile::kMaxFileSize) fail("File too large");
+    if (text.size() > fileio::kMaxFileSize) fail("File too large");
   }
   if (in.bad()) fail("Read error");
   return text;
@@ -288,7 +288,7 @@ std::string readStream(std::istream& in) {
 
 bool readFileText(const std::string& path, std::string& text, std::string& error) {
   int err = 0;
-  if (profile::readWholeFile(path, text, &err) == profile::ReadResult::Ok) return true;
+  if (fileio::readWholeFile(path, text, &err) == fileio::ReadResult::Ok) return true;
   error = std::generic_category().message(err);
   return false;
 }

@@ -7,7 +7,7 @@
 
 #include "FileNumbers.h"
 #include "SpectrumFile.h"
-#include "profile/FileIO.h"
+#include "fileio/FileIO.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ bool validChannels(const SpectrumDocument& doc, std::string& error) {
 
 bool save(const std::string& path, const std::string& text, std::string& error) {
   int err = 0;
-  if (profile::replaceFile(path, text, &err)) return true;
+  if (fileio::replaceFile(path, text, &err)) return true;
   error = std::generic_category().message(err);
   return false;
 }

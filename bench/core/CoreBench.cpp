@@ -11,7 +11,7 @@
 #include "CPrivateINI.h"
 #include "SpectrumFile.h"
 #include "clsROI.h"
-#include "profile/FileIO.h"
+#include "fileio/FileIO.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void BM_INIGetValue5000Lines(benchmark::State& state) {
       for (int k = 0; k < 9; ++k)
         text += "Key" + std::to_string(k) + "=value " + std::to_string(k) + "\r\n";
     }
-    profile::replaceFile(path, text);
+    fileio::replaceFile(path, text);
   }
   // Reads of a file changed in the last two seconds are never served from the cache.
   ::sleep(3);

@@ -1,15 +1,15 @@
 #include "PngWriter.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "fileio/FileIO.h"
 
 namespace vistel4 {
 
@@ -17,8 +17,39 @@ namespace {
 
 std::atomic<unsigned> gFaults{0};
 
+// Where libpng's output goes: a buffer in front of the new file beside the target, so that
+// libpng's many small writes become few large ones. A failed write is only noted here (no
+// longjmp out of C++ code, no allocation) and ends the export as a write error.
+struct Sink {
+  fileio::FileReplacement* file;
+  char* buffer;
+  size_t capacity;
+  size_t used = 0;
+  bool failed = false;
+
+  void drain() {
+    if (!failed && used > 0 && !file->write(std::string_view(buffer, used))) failed = true;
+    used = 0;
+  }
+};
+
+extern "C" void sinkWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  if (sink->used + length > sink->capacity) sink->drain();
+  if (length >= sink->capacity) {
+    if (!sink->failed &&
+        !sink->file->write(std::string_view(reinterpret_cast<const char*>(data), length)))
+      sink->failed = true;
+    return;
+  }
+  std::memcpy(sink->buffer + sink->used, data, length);
+  sink->used += length;
+}
+
+extern "C" void sinkFlush(png_structp) {}
+
 // Plain C data only in this frame: libpng's error return is a longjmp.
-int32_t encode(FILE* file, const unsigned char* bits, int width, int height, size_t stride,
+int32_t encode(Sink* sink, const unsigned char* bits, int width, int height, size_t stride,
                unsigned faults) {
   png_structp png = (faults & kFailWriteStruct)
                         ? nullptr
@@ -35,7 +66,7 @@ int32_t encode(FILE* file, const unsigned char* bits, int width, int height, siz
     std::free(row);
     return kPngWriteError;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, sink, sinkWrite, sinkFlush);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // Plots are flat areas and thin lines: the "sub" row filter alone compresses them about
@@ -58,20 +89,6 @@ int32_t encode(FILE* file, const unsigned char* bits, int width, int height, siz
   return kPngOk;
 }
 
-// A new file beside the target, readable as the user's files usually are. Its name is
-// short of its own, so that a target name of the longest length still gets one.
-int openTemporary(const std::string& path, std::string& tmp) {
-  static std::atomic<unsigned> counter{0};
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tmp = folder + ".~png-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 }  // namespace
 
 void setPngFaults(unsigned mask) { gFaults = mask; }
@@ -80,22 +97,18 @@ unsigned pngFaults() { return gFaults; }
 int32_t writePng(const QImage& image, const std::string& path) {
   if (image.isNull() || image.format() != QImage::Format_RGB888) return kPngNoBitmap;
   if (path.empty()) return kPngCannotOpen;
-  std::string tmp;
-  int fd = openTemporary(path, tmp);
-  if (fd < 0) return kPngCannotOpen;
-  FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return kPngCannotOpen;
-  }
-  int32_t result = encode(file, image.constBits(), image.width(), image.height(),
+  // The picture goes into a new file beside the target, which replaces the target (keeping
+  // its permissions) only when complete.
+  fileio::FileReplacement file;
+  if (!file.begin(path)) return kPngCannotOpen;
+  std::vector<char> buffer(size_t(64) * 1024);
+  Sink sink{&file, buffer.data(), buffer.size()};
+  int32_t result = encode(&sink, image.constBits(), image.width(), image.height(),
                           size_t(image.bytesPerLine()), gFaults.load());
-  if (std::fflush(file) != 0 && result == kPngOk) result = kPngWriteError;
-  if (result == kPngOk && ::fsync(fileno(file)) != 0) result = kPngWriteError;
-  if (std::fclose(file) != 0 && result == kPngOk) result = kPngWriteError;
-  if (result == kPngOk && std::rename(tmp.c_str(), path.c_str()) != 0) result = kPngCannotOpen;
-  if (result != kPngOk) ::unlink(tmp.c_str());
+  sink.drain();
+  if (result == kPngOk && sink.failed) result = kPngWriteError;
+  if (result == kPngOk && !file.finish()) result = kPngWriteError;
+  if (result == kPngOk && !file.commit()) result = kPngCannotOpen;
   return result;
 }
 

@@ -10,8 +10,8 @@
 
 #include "dynlib/DynFunction.h"
 #include "dynlib/DynLibrary.h"
-#include "dynlib/ProgramFolder.h"
 #include "dynlib/SymbolName.h"
+#include "fileio/ProgramFolder.h"
 
 namespace {
 
@@ -55,26 +55,26 @@ class TempFolder : public testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir, ec);
-    dynlib::setProgramFolder({});
+    fileio::setProgramFolder({});
   }
   fs::path dir;
 };
 
 TEST_F(TempFolder, ProgramFolderIsExecutableFolderUnlessSet) {
-  EXPECT_EQ(dynlib::programFolder(), fs::read_symlink("/proc/self/exe").parent_path());
-  dynlib::setProgramFolder(dir);
-  EXPECT_EQ(dynlib::programFolder(), dir);
-  dynlib::setProgramFolder({});
-  EXPECT_EQ(dynlib::programFolder(), fs::read_symlink("/proc/self/exe").parent_path());
+  EXPECT_EQ(fileio::programFolder(), fs::read_symlink("/proc/self/exe").parent_path());
+  fileio::setProgramFolder(dir);
+  EXPECT_EQ(fileio::programFolder(), dir);
+  fileio::setProgramFolder({});
+  EXPECT_EQ(fileio::programFolder(), fs::read_symlink("/proc/self/exe").parent_path());
 }
 
 TEST_F(TempFolder, LibraryIsLookedForInTheProgramFolder) {
   DynLibrary lib(kFixture);  // created before the folder is chosen: nothing opened yet
-  dynlib::setProgramFolder(dir);
+  fileio::setProgramFolder(dir);
   const auto missing = lib.resolve("Answer");
   EXPECT_EQ(missing.error, DynError::LibraryMissing);
   EXPECT_EQ(missing.text, "File not found: " + (dir / kFixture).string());
-  dynlib::setProgramFolder(kFixtureDir);
+  fileio::setProgramFolder(kFixtureDir);
   EXPECT_TRUE(lib.resolve("Answer")) << "a failed open is tried again";
 }
 

@@ -27,7 +27,7 @@
 #include "comlite/comlite.h"
 #include "dynlib/DynFunction.h"
 #include "dynlib/DynLibrary.h"
-#include "dynlib/ProgramFolder.h"
+#include "fileio/ProgramFolder.h"
 #include "ravlink/ravlink.h"
 #include "vorn_test/paths.h"
 
@@ -46,7 +46,7 @@ fs::path demoFile() { return fs::absolute(vorn_test::binDir() / "demo.spe"); }
 
 // The libraries are loaded once per process and stay loaded, as in the main program.
 dynlib::DynLibrary& library(const char* name) {
-  static bool folderSet = (dynlib::setProgramFolder(vorn_test::binDir()), true);
+  static bool folderSet = (fileio::setProgramFolder(vorn_test::binDir()), true);
   (void)folderSet;
   static dynlib::DynLibrary ravlink("libravlink.so");
   static dynlib::DynLibrary pikora("libpikora.so");

@@ -1,8 +1,11 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "Tables.h"
+#include "fileio/AsciiText.h"
+#include "fileio/FileIO.h"
 
 namespace vorn::nucbuild {
 
@@ -11,10 +14,7 @@ namespace {
 // The database form of a symbol: upper case, the neutron NN.
 std::string DbSymbol(const std::string& s) {
   if (s == "n") return "NN";
-  std::string u = s;
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
+  return ascii::upper(s);
 }
 
 std::string Fail(sqlite3* db, const std::string& what) {
@@ -27,10 +27,12 @@ std::string Fail(sqlite3* db, const std::string& what) {
 
 std::string WriteNuclideDatabase(const std::vector<Element>& elements,
                                  const std::filesystem::path& path) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  std::error_code ec;
-  std::filesystem::remove(tmp, ec);
+  // SQLite fills a new, empty file beside the target, which is put in place when complete.
+  fileio::FileReplacement file;
+  int err = 0;
+  if (!file.begin(path.string(), &err))
+    return "cannot create a file beside " + path.string() + ": " + std::strerror(err);
+  const std::filesystem::path tmp = file.tempPath();
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK)
@@ -64,8 +66,7 @@ std::string WriteNuclideDatabase(const std::vector<Element>& elements,
   if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
     return Fail(db, "cannot commit");
   if (sqlite3_close(db) != SQLITE_OK) return "cannot close " + tmp.string();
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) return "cannot replace " + path.string() + ": " + ec.message();
+  if (!file.commit(&err)) return "cannot replace " + path.string() + ": " + std::strerror(err);
   return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include "NuLibFormat.h"
 #include "clsNuclide.h"
+#include "fileio/FileIO.h"
 #include "modNuclear.h"
 
 namespace vorn::nucbuild {
@@ -24,24 +25,9 @@ uint8_t RadTypeChar(const std::string& typeText, bool& ok) {
 }
 
 std::string WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return "cannot create " + tmp.string() + ": " + std::strerror(errno);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  std::error_code ec;
-  if (!ok) {
-    std::filesystem::remove(tmp, ec);
-    return "cannot write " + tmp.string();
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return "cannot replace " + path.string() + ": " + ec.message();
-  }
-  return {};
+  int err = 0;
+  if (fileio::replaceFile(path.string(), bytes, &err)) return {};
+  return "cannot write " + path.string() + ": " + std::strerror(err);
 }
 
 namespace {

@@ -7,16 +7,13 @@
 #include <sstream>
 
 #include "NucNumbers.h"
+#include "fileio/AsciiText.h"
 
 namespace vorn::nucbuild {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
+std::string Trim(const std::string& s) { return std::string(ascii::trim(s, " \t\r")); }
 
 bool ToInt(const std::string& s, int32_t& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);

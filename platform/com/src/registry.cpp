@@ -1,30 +1,28 @@
 #include "comlite/registry.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <new>
-#include <sstream>
 
-#ifndef COMLITE_DEFAULT_REGISTRY
-#define COMLITE_DEFAULT_REGISTRY "comlite.reg"
-#endif
+#include "fileio/AsciiText.h"
+#include "fileio/FileIO.h"
+#include "fileio/ProgramFolder.h"
+#include "profile/ProfileDocument.h"
 
 namespace comlite {
 namespace {
 
 constexpr const char* kRegistryName = "comlite.reg";
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+using ascii::trim;
+
+// A class registry is a few kilobytes; anything this large is not one.
+constexpr size_t kMaxRegistrySize = 16u << 20;
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -56,47 +54,18 @@ class FileLock {
 
 // Reads the whole file; a missing file is an empty text.
 bool readFile(const std::string& path, std::string* text) {
-  if (::access(path.c_str(), F_OK) != 0) {
-    text->clear();
-    return errno == ENOENT;
+  std::string read;
+  switch (fileio::readWholeFile(path, read, nullptr, nullptr, kMaxRegistrySize)) {
+    case fileio::ReadResult::Ok:
+      *text = std::move(read);
+      return true;
+    case fileio::ReadResult::Missing:
+      text->clear();
+      return true;
+    case fileio::ReadResult::Failed:
+      break;
   }
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  // A class registry is a few kilobytes; anything this large is not one.
-  constexpr std::streamoff kMaxSize = 16 << 20;
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxSize) return false;
-  in.seekg(0);
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  *text = s.str();
-  return true;
-}
-
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Temporary file beside the target, then rename over it.
-bool replaceFile(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp." + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return false;
 }
 
 }  // namespace
@@ -104,24 +73,15 @@ bool replaceFile(const std::string& path, const std::string& text) {
 std::string registryPath() {
   const char* env = std::getenv("VORN_COM_REGISTRY");
   if (env && *env) return env;
-  // Beside this library, in the program folder; the build's own location when
-  // the library's file cannot be found.
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&registryPath), &info) && info.dli_fname) {
-    std::string lib = info.dli_fname;
-    size_t slash = lib.rfind('/');
-    if (slash != std::string::npos && lib.front() == '/')
-      return lib.substr(0, slash + 1) + kRegistryName;
-  }
-  return COMLITE_DEFAULT_REGISTRY;
+  // Beside this library, which lies in the program folder; the program folder itself
+  // when the library's file cannot be told.
+  std::filesystem::path folder = fileio::moduleFolder(reinterpret_cast<const void*>(&registryPath));
+  if (folder.empty()) folder = fileio::programFolder();
+  if (folder.empty()) return {};
+  return (folder / kRegistryName).string();
 }
 
-std::string Registry::fold(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
+std::string Registry::fold(std::string_view s) { return ascii::lower(s); }
 
 bool Registry::normalise(std::string_view key, std::string* out) {
   if (key.empty() || hasLineBreak(key) || key.find_first_of("[]") != std::string_view::npos)
@@ -139,32 +99,29 @@ bool Registry::normalise(std::string_view key, std::string* out) {
 }
 
 bool Registry::parse(std::string_view text, Registry* out) {
+  using Kind = profile::ProfileDocument::Kind;
+  // The profile engine splits and classifies the lines; the registry is stricter about
+  // what it accepts, and keeps values exactly as written.
+  const profile::ProfileDocument doc = profile::ProfileDocument::parse(text);
   Registry r;
   std::string current;
-  bool inKey = false;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string_view t = trim(line);
-    if (t.empty() || t.front() == ';' || t.front() == '#') continue;
-    if (t.front() == '[') {
+  for (const auto& line : doc.lines()) {
+    std::string_view t = trim(line.raw);
+    if (line.kind == Kind::Blank || line.kind == Kind::Comment || t.front() == '#') continue;
+    if (line.kind == Kind::Header) {
       if (t.back() != ']') return false;
       std::string key;
       if (!normalise(trim(t.substr(1, t.size() - 2)), &key)) return false;
       if (FAILED(r.createKey(key))) return false;
       current = key;
-      inKey = true;
       continue;
     }
-    size_t eq = line.find('=');
-    if (!inKey || eq == std::string_view::npos) return false;
-    std::string_view name = trim(line.substr(0, eq));
+    std::string_view raw = line.raw;
+    size_t eq = raw.find('=');
+    if (line.kind != Kind::Entry || eq == std::string_view::npos) return false;
+    std::string_view name = trim(raw.substr(0, eq));
     if (!validValueName(name)) return false;
-    if (FAILED(r.setValue(current, name, line.substr(eq + 1)))) return false;
+    if (FAILED(r.setValue(current, name, raw.substr(eq + 1)))) return false;
   }
   *out = std::move(r);
   return true;
@@ -252,6 +209,7 @@ std::vector<std::string> Registry::subKeys(std::string_view key) const {
 HRESULT Registry::load(Registry* out) try {
   if (!out) return E_POINTER;
   std::string path = registryPath();
+  if (path.empty()) return REGDB_E_READREGDB;
   FileLock lock(path, LOCK_SH);  // a read-only folder: read without the lock
   std::string text;
   if (!readFile(path, &text)) return REGDB_E_READREGDB;
@@ -262,6 +220,7 @@ HRESULT Registry::load(Registry* out) try {
 
 HRESULT Registry::update(const std::function<HRESULT(Registry&)>& change) try {
   std::string path = registryPath();
+  if (path.empty()) return REGDB_E_WRITEREGDB;
   FileLock lock(path, LOCK_EX);
   if (!lock.locked()) return REGDB_E_WRITEREGDB;
   std::string text;
@@ -274,7 +233,7 @@ HRESULT Registry::update(const std::function<HRESULT(Registry&)>& change) try {
   Registry before;
   parse(text, &before);
   if (before.serialize() == out) return hr;  // unchanged: the file is left as it is
-  return replaceFile(path, out) ? hr : REGDB_E_WRITEREGDB;
+  return fileio::replaceFile(path, out) ? hr : REGDB_E_WRITEREGDB;
 } catch (const std::bad_alloc&) {
   return E_OUTOFMEMORY;
 }

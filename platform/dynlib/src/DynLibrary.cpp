@@ -6,8 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "dynlib/ProgramFolder.h"
 #include "dynlib/SymbolName.h"
+#include "fileio/ProgramFolder.h"
 
 namespace dynlib {
 namespace {
@@ -64,7 +64,7 @@ DynResult DynLibrary::openLocked() {
   if (fileName_.empty() || name.has_parent_path() || fileName_ == "." || fileName_ == "..") {
     return failure(DynError::BadFileName, "Invalid library name: " + fileName_);
   }
-  std::filesystem::path folder = folder_.empty() ? programFolder() : folder_;
+  std::filesystem::path folder = folder_.empty() ? fileio::programFolder() : folder_;
   if (folder.empty()) {
     return failure(DynError::NoProgramFolder, "Cannot find the program folder for " + fileName_);
   }

@@ -9,11 +9,17 @@
 #include <memory>
 #include <mutex>
 
-#include "profile/FileIO.h"
+#include "fileio/FileIO.h"
 #include "profile/ProfileDocument.h"
 
 namespace profile {
 namespace {
+
+using fileio::FileStamp;
+using fileio::ReadResult;
+using fileio::readWholeFile;
+using fileio::replaceFile;
+using fileio::statFile;
 
 // Parsed files recently read, reused while the file is provably unchanged: same
 // device, inode, size and change times, and last changed long enough ago that a

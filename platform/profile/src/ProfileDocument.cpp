@@ -2,25 +2,16 @@
 
 #include <algorithm>
 
+#include "fileio/AsciiText.h"
+
 namespace profile {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using ascii::trim;
 
 // Names compare trimmed and without regard to ASCII case.
 bool sameName(std::string_view a, std::string_view b) {
-  a = trim(a);
-  b = trim(b);
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return lower(x) == lower(y); });
+  return ascii::equalsNoCase(trim(a), trim(b));
 }
 
 bool hasLineBreakOrNul(std::string_view s) {

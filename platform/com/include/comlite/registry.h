@@ -18,7 +18,9 @@ namespace comlite {
 
 // The registry file: $VORN_COM_REGISTRY when set and not empty, else
 // comlite.reg beside libcomlite.so, in the program folder (in a build, the
-// build's program folder, where the build registers the plot control).
+// build's program folder, where the build registers the plot control); in the
+// program folder (the executable's) when the library's own file cannot be told.
+// Empty when no folder is known: then load and update fail.
 std::string registryPath();
 
 class Registry {

@@ -33,8 +33,8 @@ struct DynResult {
 
 class DynLibrary {
  public:
-  // fileName is a plain name ("libpikora.so"); the folder is programFolder() at the first
-  // lookup, or the folder given here.
+  // fileName is a plain name ("libpikora.so"); the folder is fileio::programFolder() at
+  // the first lookup, or the folder given here.
   explicit DynLibrary(std::string fileName);
   DynLibrary(std::string fileName, std::filesystem::path folder);
   ~DynLibrary();  // leaves the library loaded: functions handed out stay valid

@@ -32,13 +32,8 @@ class ProfileDocument {
   Status replaceSection(std::string_view section, const std::vector<std::string>& lines);
   bool changed() const { return changed_; }
 
-  // Argument checks shared with the file layer.
-  static bool validSection(std::string_view s);
-  static bool validKey(std::string_view k);
-  static bool validValue(std::string_view v);
-  static bool validLine(std::string_view l);
-
- private:
+  // The lines as read and classified, for readers of INI-form files with rules of their
+  // own (the class registry). Loose = a line before the first section header.
   enum class Kind { Loose, Blank, Comment, Header, Entry };
   struct Line {
     std::string raw;  // as read, without its line end
@@ -47,6 +42,15 @@ class ProfileDocument {
     std::string value;  // trimmed value of an entry
     bool hasEq = false;
   };
+  const std::vector<Line>& lines() const { return lines_; }
+
+  // Argument checks shared with the file layer.
+  static bool validSection(std::string_view s);
+  static bool validKey(std::string_view k);
+  static bool validValue(std::string_view v);
+  static bool validLine(std::string_view l);
+
+ private:
   struct Range {
     size_t header;  // index of the header line
     size_t end;     // one past the section's last line
