@@ -1,7 +1,6 @@
 // The demo spectrum tool: the file format it writes, and that the committed demo file is
 // exactly what the tool makes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,8 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "DemoFile.h"
 #include "DemoSpectrum.h"
-#include "SpeWriter.h"
+#include "SpectrumFile.h"
+#include "vorn_test/TempDir.h"
 #include "vorn_test/paths.h"
 
 namespace {
@@ -23,26 +24,32 @@ std::string Slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-TEST(SpeWriterTest, NumberForms) {
-  EXPECT_EQ(demospectrum::NumberForm(3), " 3 ");
-  EXPECT_EQ(demospectrum::NumberForm(-12), "-12 ");
-  const struct {
-    float v;
-    const char* text;
-  } floats[] = {{0, " 0"},
-                {2.5f, " 2.5"},
-                {0.75f, " .75"},
-                {-0.5f, "-.5"},
-                {1.0e-5f, " 1E-05"},
-                {3612, " 3612"},
-                {0.001f, " .001"},
-                {1234567, " 1234567"},
-                {1.2345678e7f, " 1.234568E+07"},
-                {812.06f, " 812.06"},
-                {100, " 100"}};
-  for (const auto& f : floats) EXPECT_EQ(demospectrum::ShortFloat(f.v), f.text) << f.v;
-  EXPECT_EQ(demospectrum::Columns({" 3 ", " 2048 ", " 0 "}),
-            " 3            " + std::string(" 2048         ") + " 0 ");
+TEST(DemoSpectrumFile, ReadsBackAsTheSynthesisedSpectrum) {
+  // The committed file, through the main program's reader: every count, the times and the
+  // calibration the demo was made with.
+  const demospectrum::DemoSpectrum s = demospectrum::MakeDemoSpectrum(demospectrum::kDemoSeed);
+  SpectrumDocument d;
+  std::string error;
+  ASSERT_TRUE(
+      SpectrumFile::readFullFile((vorn_test::sourceDir() / "data" / "demo.spe").string(), d, error))
+      << error;
+  ASSERT_EQ(d.channels, s.channels);
+  for (int i = 0; i < s.channels; ++i)
+    ASSERT_EQ(d.counts[static_cast<size_t>(i)], static_cast<int32_t>(s.counts[i])) << i;
+  EXPECT_EQ(d.liveTime, static_cast<float>(s.liveTime));
+  EXPECT_EQ(d.realTime, static_cast<float>(s.realTime));
+  // The file holds the plot's 32-bit calibration.
+  EXPECT_EQ(static_cast<float>(d.calibration.Offset), static_cast<float>(s.cal.a0));
+  EXPECT_EQ(static_cast<float>(d.calibration.Slope), static_cast<float>(s.cal.a1));
+  EXPECT_EQ(static_cast<float>(d.calibration.Quadratic), static_cast<float>(s.cal.a2));
+  EXPECT_EQ(d.settings.LLD, s.lowerLevel);
+  EXPECT_TRUE(d.rois.empty());
+  // The file holds the document it was written from.
+  const SpectrumDocument written = demospectrum::DemoDocument(s);
+  EXPECT_EQ(d.spectrumID, written.spectrumID);
+  EXPECT_EQ(d.measStart, written.measStart);
+  EXPECT_EQ(d.deviceName + " " + d.deviceSerial, written.deviceName + " " + written.deviceSerial);
+  EXPECT_EQ(d.settings, written.settings);
 }
 
 TEST(DemoSpectrumTest, PeaksSitAtTheirEnergies) {
@@ -71,11 +78,10 @@ TEST(DemoSpectrumTest, PeaksSitAtTheirEnergies) {
 
 TEST(DemoSpecToolTest, CommittedDemoFileIsTheToolsOutput) {
   const auto tool = vorn_test::binDir() / "demospectrum";
-  const auto out = std::filesystem::temp_directory_path() /
-                   ("demospectrum-" + std::to_string(::getpid()) + ".spe");
-  ASSERT_EQ(std::system(("'" + tool.string() + "' '" + out.string() + "'").c_str()), 0);
-  const std::string made = Slurp(out);
-  std::filesystem::remove(out);
+  const vorn_test::TempDir dir("demospectrum");
+  const std::string out = dir.file("demo.spe");
+  ASSERT_EQ(std::system(("'" + tool.string() + "' '" + out + "'").c_str()), 0);
+  const std::string made = dir.read("demo.spe");
   const std::string committed = Slurp(vorn_test::sourceDir() / "data" / "demo.spe");
   EXPECT_EQ(made.size(), committed.size());
   EXPECT_TRUE(made == committed) << "data/demo.spe differs from what demospectrum writes now";
