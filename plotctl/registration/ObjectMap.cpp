@@ -8,6 +8,7 @@
 #include "ControlClass.h"
 #include "ROIcollection.h"
 #include "ROIinfo.h"
+#include "Vistel4Ids.h"
 #include "Vistel4Module.h"
 #include "Waterfall.h"
 

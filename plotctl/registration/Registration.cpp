@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ObjectMap.h"
+#include "Vistel4Ids.h"
 #include "Vistel4Interfaces.h"
 #include "comlite/registry.h"
 
