@@ -10,12 +10,14 @@
 #include <thread>
 
 #include "AnalyserPeer.h"
+#include "ResultName.h"
 #include "SandboxSkip.h"
 #include "net/EthernetDevice.h"
 #include "ravlink/ravlink.h"
 
 namespace {
 
+using ravlink::ResultName;
 using ravlink_test::AnalyserModel;
 using ravlink_test::AnalyserPeer;
 using ravlink_test::Bytes;
@@ -304,7 +306,8 @@ TEST_P(Misbehaving, EndsInAClearCode) {
   open(GetParam().timeoutMs);
   peer.addFault(GetParam().fault);
   const auto t0 = Clock::now();
-  EXPECT_EQ(GetParam().call(handle), GetParam().expect);
+  const ResultCode rc = GetParam().call(handle);
+  EXPECT_EQ(rc, GetParam().expect) << ResultName(rc) << ", not " << ResultName(GetParam().expect);
   EXPECT_LT(msSince(t0), GetParam().timeoutMs + 1000) << "took longer than its deadline";
   if (GetParam().usableAfter) {
     EXPECT_EQ(getChannels(handle), ERR_NONE);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using ravlink::ResultName;
 using ravlink::proto::Command;
 using ravlink::proto::CommandProtocol;
 using ravlink::proto::ParamKind;
@@ -121,7 +122,8 @@ TEST_P(Answers, EndInTheRightCode) {
   MemoryChannel ch;
   ch.feed(GetParam().answer);
   CommandProtocol p(ch);
-  EXPECT_EQ(GetParam().call(p), GetParam().expect);
+  const int32_t rc = GetParam().call(p);
+  EXPECT_EQ(rc, GetParam().expect) << ResultName(rc) << ", not " << ResultName(GetParam().expect);
   EXPECT_EQ(ch.isOpen(), GetParam().openAfter);
   // An answer refused while in step has been read whole.
   if (GetParam().openAfter) {

@@ -6,11 +6,13 @@
 
 #include <functional>
 
+#include "ResultName.h"
 #include "UsbFixture.h"
 
 namespace {
 
 using ravlink::LibUSBDevice;
+using ravlink::ResultName;
 using ravlink_test::AnalyserModel;
 using ravlink_test::BusFault;
 using ravlink_test::Bytes;
@@ -67,7 +69,8 @@ class UsbFaults : public UsbDeviceTest, public ::testing::WithParamInterface<Fau
 TEST_P(UsbFaults, EndInAClearCode) {
   open();
   bus.addFault(GetParam().fault);
-  EXPECT_EQ(GetParam().call(*device), GetParam().rc);
+  const ResultCode rc = GetParam().call(*device);
+  EXPECT_EQ(rc, GetParam().rc) << ResultName(rc) << ", not " << ResultName(GetParam().rc);
   EXPECT_LT(bus.calls.size(), 20u) << "no loop over packets";
   EXPECT_EQ(bus.timeouts, std::set<int32_t>{2000});
   EXPECT_EQ(device->IsOpen(), GetParam().staysOpen);
