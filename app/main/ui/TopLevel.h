@@ -14,11 +14,13 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "Globals.h"
+#include "RoiSet.h"
 #include "TopLevelLayout.h"
 #include "TopLevelModel.h"
 #include "Vistel4Plot.h"
@@ -86,8 +88,39 @@ class TopLevel : public QMainWindow, private TopLevelActions {
 
   // ---- ROIs on the plots and the info panel (TopLevelRois.cpp) ----
   void UpdateInfo(bool bROI, bool bCursorInfoOnly);
+  // The ROI set of both plots and gROIs; the ROI dialogs and the overlay routines
+  // (modGraphs.h) work on it.
+  RoiSet& rois();
+  // m_bDrawingROI: a ROI is being drawn with the mouse.
+  bool DrawingROI();
+  // See RoiSet: the 1-based position of the ROI under ch (0 none) and its identifier;
+  // the position in gROIs of a ROI by channel and identifier (-1 none); a filled ROI
+  // added as a new one (false when it could not be).
+  int16_t FindROI(int16_t ch, std::string& szID);
+  int16_t nFindROIinCol(int16_t nCh, const std::string& szID);
+  bool bAddRoiManual(const std::shared_ptr<clsROI>& oROI);
+  // Recomputes one ROI with live time sLT and shows it in the ROI computation frame.
+  void UpdateCompROI(clsROI& oROI, float sLT);
+  // The calibration window's SetChannel while that window is open (empty otherwise):
+  // the main plot's cursor on every click and move while no ROI is being drawn.
+  std::function<void(int32_t channel)> calibSetChannel;
+  // The ROI dialogs, set by the code that builds them; without one the menu item does
+  // nothing beyond its own steps. `add` gets the new ROI's colour and name.
+  struct RoiDialogs {
+    std::function<void(int32_t color, const std::string& name)> add;  // modal
+    std::function<void()> addFromNuclide;                              // modal
+    std::function<void()> loadFromFile;                                // modeless
+    std::function<void(int16_t position, const std::shared_ptr<clsROI>& roi)> edit;  // modal
+  } roiDialogs;
 
   // ---- Files and dialogs (TopLevelFiles.cpp) ----
+  // The full spectrum file of what is shown (ROI lines from the main plot's items,
+  // calibration from its Calibration object); false with the system's error text.
+  bool bSaveFullSpectrum(const std::string& szFN, std::string* error = nullptr);
+  // Opens a spectrum file (full, else a plain list) as "&Open..." does after its dialog.
+  // The file is read apart first: on failure nothing shown changes and false comes back
+  // with the reason.
+  bool OpenSpectrumFile(const std::string& path, std::string* error = nullptr);
 
   // ---- Batch and external processing (TopLevelBatch.cpp) ----
 
@@ -215,4 +248,7 @@ class TopLevel : public QMainWindow, private TopLevelActions {
   QLineEdit* txtSpectrumID_ = nullptr;
   QFrame* pbPanelRight_ = nullptr;
   QPointer<QWidget> plotWidget1_, plotWidget2_;
+  // ROIs (TopLevelRois.cpp): the plots' ROI collections as the ROI set sees them.
+  std::unique_ptr<IRoiPlot> roiPlot1_, roiPlot2_;
+  std::unique_ptr<RoiSet> rois_;
 };
