@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "NuLibWriter.h"
-#include "TempDir.h"
 #include "clsNuclides.h"
+#include "vorn_test/TempDir.h"
 
 namespace fixture {
 
@@ -71,10 +71,10 @@ class Library {
     n->szIndexEnFile(dir_.file("NuLibE.idx"));
     return n;
   }
-  const TempDir& dir() const { return dir_; }
+  const vorn_test::TempDir& dir() const { return dir_; }
 
  private:
-  TempDir dir_;
+  vorn_test::TempDir dir_;
 };
 
 }  // namespace fixture

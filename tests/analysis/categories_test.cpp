@@ -3,7 +3,9 @@
 
 #include "NucCategories.h"
 #include "ScriptedMsgBox.h"
-#include "TempDir.h"
+#include "vorn_test/TempDir.h"
+
+using vorn_test::TempDir;
 
 using namespace vorn;
 
@@ -22,9 +24,9 @@ const char* kFile =
     "IsThread=5\r\n";
 }  // namespace
 
-TEST(Categories, ReadSkipsTheHeaderAndTakesDefaults) {
+TEST(NucCategories, ReadSkipsTheHeaderAndTakesDefaults) {
   TempDir dir;
-  dir.Write("Vorn.nct", kFile);
+  dir.write("Vorn.nct", kFile);
   forms::ScriptedMsgBox boxes;
   std::vector<NucCategory> cats;
   ASSERT_EQ(nReadNucCategories(cats, dir.path().string()), 3);
@@ -42,7 +44,7 @@ TEST(Categories, ReadSkipsTheHeaderAndTakesDefaults) {
   EXPECT_EQ(CategoriesFilePath(dir.path().string() + "/"), dir.file("Vorn.nct"));
 }
 
-TEST(Categories, ReadFailuresAndTheHeaderOnly) {
+TEST(NucCategories, ReadFailuresAndTheHeaderOnly) {
   struct Case {
     const char* what;
     const char* text;  // nullptr: no file
@@ -57,7 +59,7 @@ TEST(Categories, ReadFailuresAndTheHeaderOnly) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    if (c.text) dir.Write("Vorn.nct", c.text);
+    if (c.text) dir.write("Vorn.nct", c.text);
     forms::ScriptedMsgBox boxes;
     std::vector<NucCategory> cats{{"keep", "", 0, false}};
     EXPECT_EQ(nReadNucCategories(cats, dir.path().string()), c.result) << c.what;
@@ -73,9 +75,9 @@ TEST(Categories, ReadFailuresAndTheHeaderOnly) {
   }
 }
 
-TEST(Categories, WriteUpdatesKeepsTheHeaderAndRemovesDeletedCategories) {
+TEST(NucCategories, WriteUpdatesKeepsTheHeaderAndRemovesDeletedCategories) {
   TempDir dir;
-  dir.Write("Vorn.nct", kFile);
+  dir.write("Vorn.nct", kFile);
   std::vector<NucCategory> cats;
   ASSERT_EQ(nReadNucCategories(cats, dir.path().string()), 3);
   cats.erase(cats.begin() + 1);  // "Bare" deleted in the editor
@@ -84,7 +86,7 @@ TEST(Categories, WriteUpdatesKeepsTheHeaderAndRemovesDeletedCategories) {
   forms::ScriptedMsgBox boxes;
   ASSERT_EQ(nWriteNucCategories(cats, dir.path().string()), 2);
   EXPECT_TRUE(boxes.Shown().empty());
-  EXPECT_EQ(dir.Read("Vorn.nct"),
+  EXPECT_EQ(dir.read("Vorn.nct"),
             "[Info]\r\n"
             "FileId=Vorn Nuclide Categories File\r\n"
             "[Calibration]\r\n"
@@ -101,9 +103,9 @@ TEST(Categories, WriteUpdatesKeepsTheHeaderAndRemovesDeletedCategories) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("Vorn.nct.tmp")));
 }
 
-TEST(Categories, WriteKeepsTheFilesPermissions) {
+TEST(NucCategories, WriteKeepsTheFilesPermissions) {
   TempDir dir;
-  dir.Write("Vorn.nct", kFile);
+  dir.write("Vorn.nct", kFile);
   namespace fs = std::filesystem;
   const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                          fs::perms::group_write;
@@ -113,20 +115,20 @@ TEST(Categories, WriteKeepsTheFilesPermissions) {
   EXPECT_EQ(fs::status(dir.file("Vorn.nct")).permissions(), mode);
 }
 
-TEST(Categories, WriteAddsMissingKeysAndNewSections) {
+TEST(NucCategories, WriteAddsMissingKeysAndNewSections) {
   TempDir dir;
-  dir.Write("Vorn.nct", "[Info]\nFileId=Vorn Nuclide Categories File\n[Bare]\n");
+  dir.write("Vorn.nct", "[Info]\nFileId=Vorn Nuclide Categories File\n[Bare]\n");
   std::vector<NucCategory> cats{{"Bare", "NA", 0, false}, {"New", "x", 7, false}};
   ASSERT_EQ(nWriteNucCategories(cats, dir.path().string()), 2);
   std::vector<NucCategory> back;
   ASSERT_EQ(nReadNucCategories(back, dir.path().string()), 2);
   EXPECT_EQ(back[1].lColor, 7);
-  EXPECT_NE(dir.Read("Vorn.nct").find("[Bare]\r\nSubCategory=NA\r\nCatColor=0\r\nIsThread=0"),
+  EXPECT_NE(dir.read("Vorn.nct").find("[Bare]\r\nSubCategory=NA\r\nCatColor=0\r\nIsThread=0"),
             std::string::npos)
-      << dir.Read("Vorn.nct");
+      << dir.read("Vorn.nct");
 }
 
-TEST(Categories, WriteFailuresAreReportedAndLeaveTheFile) {
+TEST(NucCategories, WriteFailuresAreReportedAndLeaveTheFile) {
   struct Case {
     const char* what;
     bool file;
@@ -139,13 +141,13 @@ TEST(Categories, WriteFailuresAreReportedAndLeaveTheFile) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    if (c.file) dir.Write("Vorn.nct", kFile);
+    if (c.file) dir.write("Vorn.nct", kFile);
     forms::ScriptedMsgBox boxes;
     EXPECT_EQ(nWriteNucCategories(c.cats, dir.path().string()), -1) << c.what;
     ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
     EXPECT_EQ(boxes.Shown()[0].prompt, "Error saving file: " + dir.file("Vorn.nct"));
     if (c.file)
-      EXPECT_EQ(dir.Read("Vorn.nct"), kFile) << c.what;
+      EXPECT_EQ(dir.read("Vorn.nct"), kFile) << c.what;
     else
       EXPECT_FALSE(std::filesystem::exists(dir.file("Vorn.nct"))) << c.what;
     EXPECT_FALSE(std::filesystem::exists(dir.file("Vorn.nct.tmp"))) << c.what;

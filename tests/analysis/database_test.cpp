@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include "NucDatabase.h"
-#include "TempDir.h"
+#include "vorn_test/TempDir.h"
+
+using vorn_test::TempDir;
 
 using namespace vorn;
 
@@ -63,7 +65,7 @@ TEST(NucDatabase, TheValueIsBoundNeverPastedIntoTheQuery) {
   TempDir dir;
   auto path = dir.path() / "db";
   MakeDb(path);
-  std::string before = dir.Read("db");
+  std::string before = dir.read("db");
   for (const char* hostile :
        {"X' OR '1'='1", "CS'; DROP TABLE NuclearWalletCards; --", "%", "_S"}) {
     std::vector<IsotopeRow> rows;
@@ -73,7 +75,7 @@ TEST(NucDatabase, TheValueIsBoundNeverPastedIntoTheQuery) {
   std::vector<IsotopeRow> rows;
   ASSERT_TRUE(bQueryIsotopes(path, "q'", rows));  // a quote in a stored symbol matches
   EXPECT_EQ(Ats(rows), (std::vector<std::string>{"14"}));
-  EXPECT_EQ(dir.Read("db"), before);  // read-only: the file is unchanged
+  EXPECT_EQ(dir.read("db"), before);  // read-only: the file is unchanged
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "db-journal"));
 }
 

@@ -9,8 +9,10 @@
 #include "NucLibraryFile.h"
 #include "NucNumbers.h"
 #include "ScriptedMsgBox.h"
-#include "TempDir.h"
 #include "modNuclear.h"
+#include "vorn_test/TempDir.h"
+
+using vorn_test::TempDir;
 
 using namespace vorn;
 
@@ -76,20 +78,23 @@ const char* kGolden =
 TEST(LibraryFile, ExactText) {
   TempDir dir;
   ASSERT_TRUE(bWriteLibrary(dir.file("a.nli"), Sample()));
-  EXPECT_EQ(dir.Read("a.nli"), kGolden);
+  EXPECT_EQ(dir.read("a.nli"), kGolden);
   EXPECT_FALSE(std::filesystem::exists(dir.file("a.nli.tmp")));
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.exists();
+  EXPECT_EQ(files, 1u) << "no temporary file stays beside the library";
 }
 
 TEST(LibraryFile, AFileThatHappensToHaveTheTemporaryNameIsLeftAlone) {
   TempDir dir;
-  dir.Write("a.nli.tmp", "the user's own file");
+  dir.write("a.nli.tmp", "the user's own file");
   ASSERT_TRUE(bWriteLibrary(dir.file("a.nli"), Sample()));
-  EXPECT_EQ(dir.Read("a.nli"), kGolden);
-  EXPECT_EQ(dir.Read("a.nli.tmp"), "the user's own file");
+  EXPECT_EQ(dir.read("a.nli"), kGolden);
+  EXPECT_EQ(dir.read("a.nli.tmp"), "the user's own file");
   // A failed write removes only what it made itself.
   std::string why;
   EXPECT_FALSE(bWriteLibrary(dir.file("b.nli"), {{"not a tag", 0}}, &why));
-  EXPECT_EQ(dir.Read("a.nli.tmp"), "the user's own file");
+  EXPECT_EQ(dir.read("a.nli.tmp"), "the user's own file");
   size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.exists();
   EXPECT_EQ(files, 2u);
@@ -176,7 +181,7 @@ TEST(LibraryFile, CommaLocaleAndCommaTagsStillWritePoints) {
     EXPECT_EQ(szGeneralNum(661.657f), "661.657");
   }
   ASSERT_TRUE(ok);
-  EXPECT_EQ(dir.Read("a.nli"), kGolden);
+  EXPECT_EQ(dir.read("a.nli"), kGolden);
   if (!cLocale) GTEST_SKIP() << "no C locale with a decimal comma could be made";
 }
 
@@ -212,20 +217,20 @@ TEST(SaveLibrary, WritesANewFileAndRefusesAnExistingOne) {
   };
   EXPECT_TRUE(SaveLibrary(Sample(), choose));
   EXPECT_TRUE(boxes.Shown().empty());
-  std::string before = dir.Read("lib.nli");
+  std::string before = dir.read("lib.nli");
   // Saving again, to the library just written, leaves it as it was.
   EXPECT_FALSE(SaveLibrary({Sample()[0]}, choose));
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].prompt, "Error saving or updating nuclide library " + target);
   EXPECT_EQ(boxes.Shown()[0].title, "Vorn");
   EXPECT_EQ(boxes.Shown()[0].icon(), forms::vbExclamation);
-  EXPECT_EQ(dir.Read("lib.nli"), before);
+  EXPECT_EQ(dir.read("lib.nli"), before);
   // A file with a spaced identification is not written either, and says so.
-  dir.Write("spaced.nli", "[Info]\r\nFileId = Vorn Nuclide Library\r\n");
+  dir.write("spaced.nli", "[Info]\r\nFileId = Vorn Nuclide Library\r\n");
   target = dir.file("spaced.nli");
   EXPECT_FALSE(SaveLibrary(Sample(), choose));
   EXPECT_EQ(boxes.Shown().size(), 2u);
-  EXPECT_EQ(dir.Read("spaced.nli"), "[Info]\r\nFileId = Vorn Nuclide Library\r\n");
+  EXPECT_EQ(dir.read("spaced.nli"), "[Info]\r\nFileId = Vorn Nuclide Library\r\n");
 }
 
 TEST(SaveLibrary, CancelAndWriteFailures) {
@@ -266,7 +271,7 @@ TEST(LibraryFile, Identification) {
       {"", false},
   };
   for (const Case& c : cases) {
-    dir.Write("f.nli", c.text);
+    dir.write("f.nli", c.text);
     EXPECT_EQ(bIsNuclideLibrary(dir.file("f.nli")), c.library) << c.text;
   }
   EXPECT_FALSE(bIsNuclideLibrary(dir.file("none.nli")));

@@ -159,7 +159,7 @@ TEST(HalfLifeUncertainty, ZeroWhenNuLibZIsMissingOrHoldsAnotherHalfLife) {
   auto nucs = Standard();
   Library other(nucs);
   // Rewrite NuLib.dat's Co-60 half-life so that no state of Co-60 matches it.
-  std::string dat = other.dir().Read("NuLib.dat");
+  std::string dat = other.dir().read("NuLib.dat");
   for (size_t at = 0; at + vorn::nulib::kLineSize <= dat.size(); at += vorn::nulib::kLineSize) {
     auto r = vorn::nulib::DecodeLine(reinterpret_cast<const uint8_t*>(dat.data() + at));
     if (r.massNumber == 60) {
@@ -167,7 +167,7 @@ TEST(HalfLifeUncertainty, ZeroWhenNuLibZIsMissingOrHoldsAnotherHalfLife) {
       vorn::nulib::Encode(r, reinterpret_cast<uint8_t*>(dat.data() + at));
     }
   }
-  other.dir().Write("NuLib.dat", dat);
+  other.dir().write("NuLib.dat", dat);
   auto lib2 = other.Open();
   ASSERT_EQ(NucLines(*lib2, "Co-60", 2), 2);
   EXPECT_EQ(lib2->Item(1)->sDHL(), 0.0f);
@@ -181,11 +181,11 @@ TEST(HalfLifeUncertainty, LookupNeverTakesTheNextNuclidesRecord) {
       Nuc("Ba", 133, 30.08f, 9, 0.77f, {Line(kG, 356.0f, 62.0f)}),
   };
   Library fx(nucs);
-  std::string zdat = fx.dir().Read("NuLibZ.dat");
+  std::string zdat = fx.dir().read("NuLibZ.dat");
   auto st = vorn::nulib::DecodeState(reinterpret_cast<const uint8_t*>(zdat.data()));
   st.halfLife = 30.1f;
   vorn::nulib::Encode(st, reinterpret_cast<uint8_t*>(zdat.data()));
-  fx.dir().Write("NuLibZ.dat", zdat);
+  fx.dir().write("NuLibZ.dat", zdat);
   auto lib = fx.Open();
   ASSERT_EQ(NucLines(*lib, "Cs-137", 2), 1);
   EXPECT_EQ(lib->Item(1)->sDHL(), 0.0f);
@@ -194,13 +194,13 @@ TEST(HalfLifeUncertainty, LookupNeverTakesTheNextNuclidesRecord) {
 namespace {
 // Replaces bytes of one file of a built fixture.
 void Patch(const Library& fx, const std::string& file, size_t at, const std::string& bytes) {
-  std::string s = fx.dir().Read(file);
+  std::string s = fx.dir().read(file);
   s.replace(at, bytes.size(), bytes);
-  fx.dir().Write(file, s);
+  fx.dir().write(file, s);
 }
 }  // namespace
 
-TEST(CorruptFiles, AreErrorCodesNeverReadsPastTheEnd) {
+TEST(NuclidesCorruptFiles, AreErrorCodesNeverReadsPastTheEnd) {
   struct Case {
     const char* what;
     std::function<void(const Library&)> damage;
@@ -215,34 +215,34 @@ TEST(CorruptFiles, AreErrorCodesNeverReadsPastTheEnd) {
        [](const Library& fx) { Patch(fx, "NuLibZ.idx", 4, "\xf0\xff\xff\xff"); }, 3005},
       {"energy index names record 0",
        [](const Library& fx) {
-         for (size_t at = 4; at < fx.dir().Read("NuLibE.idx").size(); at += 8)
+         for (size_t at = 4; at < fx.dir().read("NuLibE.idx").size(); at += 8)
            Patch(fx, "NuLibE.idx", at, std::string(4, '\0'));
        },
        3005},
       {"energy index names a record past NuLib.dat",
        [](const Library& fx) {
-         for (size_t at = 4; at < fx.dir().Read("NuLibE.idx").size(); at += 8)
+         for (size_t at = 4; at < fx.dir().read("NuLibE.idx").size(); at += 8)
            Patch(fx, "NuLibE.idx", at, std::string("\x00\x01\x00\x00", 4));
        },
        3005},
       {"partial record in NuLib.dat",
-       [](const Library& fx) { fx.dir().Write("NuLib.dat", fx.dir().Read("NuLib.dat") + "x"); },
+       [](const Library& fx) { fx.dir().write("NuLib.dat", fx.dir().read("NuLib.dat") + "x"); },
        3005},
       {"partial record in NuLibZ.dat",
-       [](const Library& fx) { fx.dir().Write("NuLibZ.dat", fx.dir().Read("NuLibZ.dat") + "x"); },
+       [](const Library& fx) { fx.dir().write("NuLibZ.dat", fx.dir().read("NuLibZ.dat") + "x"); },
        3005},
       {"unit code 10",
        [](const Library& fx) {
-         std::string s = fx.dir().Read("NuLib.dat");
+         std::string s = fx.dir().read("NuLib.dat");
          for (size_t at = 9; at < s.size(); at += 34) s[at] = 10;
-         fx.dir().Write("NuLib.dat", s);
+         fx.dir().write("NuLib.dat", s);
        },
        9},
       {"unit code 0 passes the filter and cannot be added",
        [](const Library& fx) {
-         std::string s = fx.dir().Read("NuLib.dat");
+         std::string s = fx.dir().read("NuLib.dat");
          for (size_t at = 9; at < s.size(); at += 34) s[at] = 0;
-         fx.dir().Write("NuLib.dat", s);
+         fx.dir().write("NuLib.dat", s);
        },
        3004},
   };
@@ -255,7 +255,7 @@ TEST(CorruptFiles, AreErrorCodesNeverReadsPastTheEnd) {
   }
 }
 
-TEST(MissingFiles, EnergyIndexFirstThenDataFile) {
+TEST(NuclidesMissingFiles, EnergyIndexFirstThenDataFile) {
   Library fx(Standard());
   auto lib = fx.Open();
   lib->szIndexEnFile("  " + fx.dir().file("nothing.idx") + "  ");
@@ -274,7 +274,7 @@ TEST(MissingFiles, EnergyIndexFirstThenDataFile) {
   EXPECT_EQ(fresh.lErr(), 3002);
 }
 
-TEST(Item, PositionsAndKeys) {
+TEST(NuclidesItem, PositionsAndKeys) {
   Library fx(Standard());
   auto lib = fx.Open();
   EXPECT_EQ(lib->Item(1), nullptr);
@@ -376,7 +376,7 @@ TEST(SearchEnergy, StopsAtOneHundredThousandLinesWithOneWarning) {
   EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
-TEST(Reentrancy, SecondSearchWhileAScanPumpsIsRefused) {
+TEST(NuclidesReentrancy, SecondSearchWhileAScanPumpsIsRefused) {
   Library fx(Standard());
   auto lib = fx.Open();
   PumpCounter pumps;
@@ -395,7 +395,7 @@ TEST(Reentrancy, SecondSearchWhileAScanPumpsIsRefused) {
   EXPECT_EQ(NucLines(*lib, "Co-60", 2), 2);  // free again afterwards
 }
 
-TEST(Reentrancy, ObjectDestroyedWhileAScanPumps) {
+TEST(NuclidesReentrancy, ObjectDestroyedWhileAScanPumps) {
   Library fx(Standard());
   auto lib = fx.Open();
   PumpCounter pumps;
@@ -405,7 +405,7 @@ TEST(Reentrancy, ObjectDestroyedWhileAScanPumps) {
   EXPECT_EQ(lib, nullptr);
 }
 
-TEST(Reentrancy, DeleteAllWhileAScanPumpsLosesNothingUnsafe) {
+TEST(NuclidesReentrancy, DeleteAllWhileAScanPumpsLosesNothingUnsafe) {
   Library fx(Standard());
   auto lib = fx.Open();
   PumpCounter pumps;

@@ -95,7 +95,7 @@ size_t slotOf(F f) {
   return (raw.ptr - 1) / sizeof(void*);
 }
 
-TEST(Interfaces, KeepTheRealSlotOrder) {
+TEST(ComInterfaces, KeepTheRealSlotOrder) {
   EXPECT_EQ(slotOf(&IUnknown::QueryInterface), 0u);
   EXPECT_EQ(slotOf(&IUnknown::Release), 2u);
   EXPECT_EQ(slotOf(&IDispatch::GetTypeInfoCount), 3u);
@@ -228,7 +228,7 @@ TEST_F(DispatchTest, NamesAreFoundWithoutRegardToCase) {
   }
 }
 
-TEST(Object, AnswersItsInterfacesAndCountsReferences) {
+TEST(ComObject, AnswersItsInterfacesAndCountsReferences) {
   Module module;
   class Counted final : public Object<Counted, DispatchImpl<IThing>, ISupportErrorInfo> {
    public:
@@ -269,7 +269,7 @@ TEST(Object, AnswersItsInterfacesAndCountsReferences) {
   EXPECT_EQ(module.lockCount(), 0);
 }
 
-TEST(Object, AggregatedObjectAnswersForItsOuterObject) {
+TEST(ComObject, AggregatedObjectAnswersForItsOuterObject) {
   class Part final : public Object<Part, ISupportErrorInfo> {
    public:
     HRESULT InterfaceSupportsErrorInfo(REFIID) override { return S_OK; }

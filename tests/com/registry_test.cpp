@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "comlite/comlite.h"
+#include "vorn_test/TempDir.h"
 #include "vorn_test/paths.h"
 
 using namespace comlite;
@@ -16,29 +17,22 @@ namespace fs = std::filesystem;
 namespace {
 
 // Points the runtime at a registry file of its own for one test.
-class TempRegistry : public ::testing::Test {
+class ComRegistry : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/comlite-reg-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    file = dir / "test.reg";
-    setenv("VORN_COM_REGISTRY", file.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("VORN_COM_REGISTRY");
-    fs::remove_all(dir);
-  }
+  void SetUp() override { setenv("VORN_COM_REGISTRY", file.c_str(), 1); }
+  void TearDown() override { unsetenv("VORN_COM_REGISTRY"); }
   std::string contents() const {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir, file;
+  vorn_test::TempDir tmp_{"comlite"};
+  const fs::path dir = tmp_.path();
+  const fs::path file = dir / "test.reg";
 };
 
-TEST_F(TempRegistry, WritesKeysAndReadsThemBackWithoutRegardToCase) {
+TEST_F(ComRegistry, WritesKeysAndReadsThemBackWithoutRegardToCase) {
   ASSERT_EQ(Registry::update([](Registry& r) {
               r.setValue("Thing.Class.1", "@", "Thing Class");
               r.setValue("Thing.Class.1\\CLSID", "@", "{AC12FE9A-07A8-4C4F-905D-BE7F2FD911D3}");
@@ -60,7 +54,7 @@ TEST_F(TempRegistry, WritesKeysAndReadsThemBackWithoutRegardToCase) {
   EXPECT_NE(text.find("[Thing.Class.1\\CLSID]\r\n@={AC12FE9A"), std::string::npos) << text;
 }
 
-TEST_F(TempRegistry, DeleteTreeRemovesTheKeyAndEverythingBelow) {
+TEST_F(ComRegistry, DeleteTreeRemovesTheKeyAndEverythingBelow) {
   ASSERT_EQ(Registry::update([](Registry& r) {
               r.setValue("A\\B\\C", "@", "1");
               r.setValue("A\\BB", "@", "2");
@@ -77,7 +71,7 @@ TEST_F(TempRegistry, DeleteTreeRemovesTheKeyAndEverythingBelow) {
   EXPECT_EQ(r.subKeys("A"), std::vector<std::string>{"BB"});
 }
 
-TEST_F(TempRegistry, RefusesNamesThatCannotBeWritten) {
+TEST_F(ComRegistry, RefusesNamesThatCannotBeWritten) {
   Registry r;
   const char* keys[] = {"", "A\\\\B", "A\\", "[A]", "A\nB", " A"};
   for (const char* k : keys) EXPECT_EQ(r.setValue(k, "@", "x"), E_INVALIDARG) << k;
@@ -85,7 +79,7 @@ TEST_F(TempRegistry, RefusesNamesThatCannotBeWritten) {
   EXPECT_EQ(r.setValue("A", "@", "two\r\nlines"), E_INVALIDARG);
 }
 
-TEST_F(TempRegistry, MalformedFileIsAnErrorAndIsNotOverwritten) {
+TEST_F(ComRegistry, MalformedFileIsAnErrorAndIsNotOverwritten) {
   { std::ofstream(file) << "value before any key=1\n"; }
   Registry r;
   EXPECT_EQ(Registry::load(&r), REGDB_E_READREGDB);
@@ -96,7 +90,7 @@ TEST_F(TempRegistry, MalformedFileIsAnErrorAndIsNotOverwritten) {
   EXPECT_EQ(CLSIDFromProgID("K", &c), CO_E_CLASSSTRING);
 }
 
-TEST_F(TempRegistry, OversizedFileIsRefused) {
+TEST_F(ComRegistry, OversizedFileIsRefused) {
   {
     std::ofstream out(file, std::ios::binary);
     out << "[K]\r\n";
@@ -108,7 +102,7 @@ TEST_F(TempRegistry, OversizedFileIsRefused) {
   EXPECT_EQ(Registry::load(&r), REGDB_E_READREGDB);
 }
 
-TEST_F(TempRegistry, ReadsLfFilesAndAFailedChangeWritesNothing) {
+TEST_F(ComRegistry, ReadsLfFilesAndAFailedChangeWritesNothing) {
   { std::ofstream(file) << "[K]\n@=v\n"; }
   EXPECT_EQ(Registry::update([](Registry& x) {
               x.setValue("K", "@", "changed");
@@ -120,7 +114,7 @@ TEST_F(TempRegistry, ReadsLfFilesAndAFailedChangeWritesNothing) {
   EXPECT_EQ(r.value("K"), "v");
 }
 
-TEST_F(TempRegistry, AChangeThatChangesNothingLeavesTheFileAlone) {
+TEST_F(ComRegistry, AChangeThatChangesNothingLeavesTheFileAlone) {
   EXPECT_EQ(Registry::update([](Registry& r) { return r.deleteTree("Nothing"); }), S_FALSE);
   EXPECT_FALSE(fs::exists(file)) << "no empty file is made";
   { std::ofstream(file) << "[K]\n@=v\n"; }
@@ -128,7 +122,7 @@ TEST_F(TempRegistry, AChangeThatChangesNothingLeavesTheFileAlone) {
   EXPECT_EQ(contents(), "[K]\n@=v\n");
 }
 
-TEST_F(TempRegistry, ProgIdResolvesThroughItsCurrentVersion) {
+TEST_F(ComRegistry, ProgIdResolvesThroughItsCurrentVersion) {
   ASSERT_EQ(Registry::update([](Registry& r) {
               r.setValue("P.Q\\CLSID", "@", "{00000000-0000-0000-0000-000000000001}");
               r.setValue("P.Q\\CurVer", "@", "P.Q.2");
@@ -147,7 +141,7 @@ TEST_F(TempRegistry, ProgIdResolvesThroughItsCurrentVersion) {
   EXPECT_EQ(CLSIDFromProgID("Nobody", &c), CO_E_CLASSSTRING);
 }
 
-TEST_F(TempRegistry, ServerPathMustBeAbsoluteAndPresent) {
+TEST_F(ComRegistry, ServerPathMustBeAbsoluteAndPresent) {
   const CLSID rel = makeGuid("{00000000-0000-0000-0000-0000000000AA}");
   const CLSID missing = makeGuid("{00000000-0000-0000-0000-0000000000BB}");
   const CLSID unknown = makeGuid("{00000000-0000-0000-0000-0000000000CC}");
@@ -168,7 +162,7 @@ TEST_F(TempRegistry, ServerPathMustBeAbsoluteAndPresent) {
             REGDB_E_CLASSNOTREG);
 }
 
-TEST_F(TempRegistry, ConcurrentWritersLoseNothing) {
+TEST_F(ComRegistry, ConcurrentWritersLoseNothing) {
   constexpr int kChildren = 4, kWrites = 25;
   for (int c = 0; c < kChildren; ++c) {
     pid_t pid = fork();

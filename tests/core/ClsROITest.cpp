@@ -85,9 +85,11 @@ struct BkgCase {
   int32_t bkgPerChannel;
 };
 
-class Background : public ::testing::TestWithParam<BkgCase> {};
+void PrintTo(const BkgCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(Background, AreaOverTheRoiWidth) {
+class ClsROIBackground : public ::testing::TestWithParam<BkgCase> {};
+
+TEST_P(ClsROIBackground, AreaOverTheRoiWidth) {
   const auto& c = GetParam();
   Spectrum s;
   s.y.assign(static_cast<size_t>(c.size), 0);
@@ -99,7 +101,7 @@ TEST_P(Background, AreaOverTheRoiWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Background,
+    Cases, ClsROIBackground,
     ::testing::Values(
         BkgCase{"Roi10To19", 10, 19, {{8, 4}, {9, 4}, {20, 6}, {21, 6}}, 16385, 50, 5},
         BkgCase{"OddSumsToEven", 10, 19, {{8, 3}, {9, 4}, {20, 4}, {21, 5}}, 16385, 40, 4},
@@ -174,9 +176,11 @@ struct FailCase {
   bool refreshesEnergies;  // false: refused before anything is touched
 };
 
-class Refused : public ::testing::TestWithParam<FailCase> {};
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(Refused, KeepsEarlierResults) {
+class ClsROIRefused : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(ClsROIRefused, KeepsEarlierResults) {
   const auto& c = GetParam();
   // Earlier results from a good computation of a triangle.
   Spectrum good;
@@ -209,7 +213,7 @@ TEST_P(Refused, KeepsEarlierResults) {
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Refused,
+    Cases, ClsROIRefused,
     ::testing::Values(FailCase{"NegativeLeft", -1, 10, {}, 16385, false},
                       FailCase{"RightBeyondArray", 10, 16385, {}, 16385, false},
                       FailCase{"Inverted", 20, 10, {}, 16385, false},

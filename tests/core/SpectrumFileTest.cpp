@@ -76,9 +76,12 @@ struct RoundTrip {
   float liveTime;
 };
 
-class FullRoundTrip : public TempDirTest, public ::testing::WithParamInterface<RoundTrip> {};
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(FullRoundTrip, ReadsBackWhatWasWritten) {
+class SpectrumFileRoundTrip : public TempDirTest,
+                              public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(SpectrumFileRoundTrip, ReadsBackWhatWasWritten) {
   const auto& c = GetParam();
   SpectrumDocument d = goldenDocument();
   d.channels = c.channels;
@@ -107,7 +110,7 @@ TEST_P(FullRoundTrip, ReadsBackWhatWasWritten) {
   expectSameSpectrum(d, back);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FullRoundTrip,
+INSTANTIATE_TEST_SUITE_P(Cases, SpectrumFileRoundTrip,
                          ::testing::Values(RoundTrip{"PhaWithRois", 1024, 0, true, 12.5f},
                                            RoundTrip{"McsWithoutRois", 256, 1, false, 0.1f},
                                            RoundTrip{"NotMultipleOfEight", 1020, 0, true, 3e7f},
@@ -123,6 +126,8 @@ struct DataBlockCase {
   int32_t channels;
   const char* lastLine;
 };
+
+void PrintTo(const DataBlockCase& c, std::ostream* os) { *os << c.name; }
 
 class SpectrumFileDataBlock : public ::testing::TestWithParam<DataBlockCase> {};
 
@@ -188,9 +193,11 @@ SpectrumDocument before() {
   return d;
 }
 
-class ReaderCases : public ::testing::TestWithParam<ReadCase> {};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(ReaderCases, ReadsOrLeavesTheDocumentAlone) {
+class SpectrumFileReader : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(SpectrumFileReader, ReadsOrLeavesTheDocumentAlone) {
   const auto& c = GetParam();
   SpectrumDocument d = before();
   std::string error;
@@ -206,7 +213,7 @@ TEST_P(ReaderCases, ReadsOrLeavesTheDocumentAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReaderCases,
+    Cases, SpectrumFileReader,
     ::testing::Values(
         ReadCase{"NotFullFormat", "1\r\n2\r\n3\r\n", false, nullptr},
         ReadCase{"OnlyIdLineMissing", "$SPEC_ID:\r\n", false, nullptr},

@@ -1,12 +1,13 @@
 #pragma once
-// A fresh folder per test, removed afterwards, with small file helpers.
+// A fresh folder per test (the shared TempDir, under TMPDIR), with small file helpers.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "vorn_test/TempDir.h"
 
 class TempDirTest : public ::testing::Test {
  public:
@@ -21,19 +22,8 @@ class TempDirTest : public ::testing::Test {
   }
 
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vorn-core-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const std::string& leaf) const { return tmp_.file(leaf); }
 
-  std::string path(const std::string& leaf) const { return (dir_ / leaf).string(); }
-
-  std::filesystem::path dir_;
+  vorn_test::TempDir tmp_{"core"};
+  const std::filesystem::path dir_ = tmp_.path();
 };

@@ -12,6 +12,7 @@
 #include "dynlib/DynLibrary.h"
 #include "dynlib/SymbolName.h"
 #include "fileio/ProgramFolder.h"
+#include "vorn_test/TempDir.h"
 
 namespace {
 
@@ -45,22 +46,14 @@ TEST(PlainSymbolName, Table) {
     EXPECT_EQ(dynlib::plainSymbolName(c.decorated), c.plain) << c.decorated;
 }
 
-class TempFolder : public testing::Test {
+class DynLibraryFolder : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/dynlib-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fileio::setProgramFolder({});
-  }
-  fs::path dir;
+  void TearDown() override { fileio::setProgramFolder({}); }
+  vorn_test::TempDir tmp_{"dynlib"};
+  const fs::path dir = tmp_.path();
 };
 
-TEST_F(TempFolder, ProgramFolderIsExecutableFolderUnlessSet) {
+TEST_F(DynLibraryFolder, ProgramFolderIsExecutableFolderUnlessSet) {
   EXPECT_EQ(fileio::programFolder(), fs::read_symlink("/proc/self/exe").parent_path());
   fileio::setProgramFolder(dir);
   EXPECT_EQ(fileio::programFolder(), dir);
@@ -68,7 +61,7 @@ TEST_F(TempFolder, ProgramFolderIsExecutableFolderUnlessSet) {
   EXPECT_EQ(fileio::programFolder(), fs::read_symlink("/proc/self/exe").parent_path());
 }
 
-TEST_F(TempFolder, LibraryIsLookedForInTheProgramFolder) {
+TEST_F(DynLibraryFolder, LibraryIsLookedForInTheProgramFolder) {
   DynLibrary lib(kFixture);  // created before the folder is chosen: nothing opened yet
   fileio::setProgramFolder(dir);
   const auto missing = lib.resolve("Answer");
@@ -78,7 +71,7 @@ TEST_F(TempFolder, LibraryIsLookedForInTheProgramFolder) {
   EXPECT_TRUE(lib.resolve("Answer")) << "a failed open is tried again";
 }
 
-TEST_F(TempFolder, OpensAtFirstLookupNotBefore) {
+TEST_F(DynLibraryFolder, OpensAtFirstLookupNotBefore) {
   DynLibrary lib(kFixture, dir);
   EXPECT_FALSE(lib.isLoaded());
   fs::copy_file(kFixtureDir / kFixture, dir / kFixture);
@@ -131,7 +124,7 @@ TEST(DynLibrary, LibraryStaysLoadedAfterItsObjectIsGone) {
   EXPECT_EQ(add(1, 2), 3);
 }
 
-TEST_F(TempFolder, FileThatIsNoLibraryIsALoadError) {
+TEST_F(DynLibraryFolder, FileThatIsNoLibraryIsALoadError) {
   std::ofstream(dir / "libbroken.so") << "not a shared library\n";
   DynLibrary lib("libbroken.so", dir);
   DynFunction<int32_t()> f(lib, "_Answer@0");
@@ -143,7 +136,7 @@ TEST_F(TempFolder, FileThatIsNoLibraryIsALoadError) {
   EXPECT_FALSE(lib.isLoaded());
 }
 
-TEST_F(TempFolder, FolderInsteadOfFileIsMissing) {
+TEST_F(DynLibraryFolder, FolderInsteadOfFileIsMissing) {
   fs::create_directory(dir / "libdir.so");
   DynLibrary lib("libdir.so", dir);
   EXPECT_EQ(lib.resolve("Answer").error, DynError::LibraryMissing);

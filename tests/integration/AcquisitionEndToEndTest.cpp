@@ -29,6 +29,7 @@
 #include "dynlib/DynLibrary.h"
 #include "fileio/ProgramFolder.h"
 #include "ravlink/ravlink.h"
+#include "vorn_test/TempDir.h"
 #include "vorn_test/paths.h"
 
 namespace {
@@ -166,15 +167,10 @@ class EndToEnd : public ::testing::Test {
     ASSERT_TRUE(a.failure.empty()) << a.failure;
     ASSERT_GT(a.channels, 0);
     ASSERT_LE(size_t(a.channels), kArraySize - 1);
-    char tmpl[] = "/tmp/vorn-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
   }
-  void TearDown() override {
-    unsetenv("VORN_COM_REGISTRY");
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  void TearDown() override { unsetenv("VORN_COM_REGISTRY"); }
+  vorn_test::TempDir tmp_{"e2e"};
+  const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(EndToEnd, SimulatorReplaysTheDemoFileScaledByTheTimeAcquired) {

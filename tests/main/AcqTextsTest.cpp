@@ -19,6 +19,8 @@ struct StateCase {
   const char* text;
 };
 
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+
 class AcqStateTexts : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(AcqStateTexts, Panel3) {
@@ -52,6 +54,8 @@ struct PresetCase {
   const char* liveMark;
   const char* realMark;
 };
+
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 
 class AcqPresetTexts : public ::testing::TestWithParam<PresetCase> {};
 
@@ -181,6 +185,8 @@ struct LostCase {
   const char* name;
   int32_t code;
 };
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
 class AcqPollLostLink : public PollFixture, public ::testing::WithParamInterface<LostCase> {};
 
 TEST_P(AcqPollLostLink, StopsAtOnceAndKeepsTheSpectrum) {

@@ -23,6 +23,8 @@ struct PathCase {
   const char* address;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 class ConnectionDetectorPath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(ConnectionDetectorPath, Parse) {
@@ -132,6 +134,8 @@ struct OpenFailCase {
   bool messages;
   const char* text;  // nullptr: no message
 };
+
+void PrintTo(const OpenFailCase& c, std::ostream* os) { *os << c.name; }
 
 class ConnectionOpenFails : public OpenFixture,
                             public ::testing::WithParamInterface<OpenFailCase> {};

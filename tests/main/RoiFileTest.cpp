@@ -65,6 +65,8 @@ struct EnergyCase {
   const char* text;
 };
 
+void PrintTo(const EnergyCase& c, std::ostream* os) { *os << c.name; }
+
 class RoiFileEnergy : public ::testing::TestWithParam<EnergyCase> {};
 
 TEST_P(RoiFileEnergy, TwoDecimalsAtMost) {

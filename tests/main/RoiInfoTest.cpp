@@ -20,6 +20,8 @@ struct CursorCase {
   CursorTexts expected;
 };
 
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
+
 class RoiInfoCursor : public ::testing::TestWithParam<CursorCase> {};
 
 TEST_P(RoiInfoCursor, Figures) {

@@ -99,6 +99,8 @@ struct MouseCase {
   const char* expected;  // Describe() afterwards
 };
 
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+
 class RoiSetMouse : public RoiSetTest, public ::testing::WithParamInterface<MouseCase> {};
 
 TEST_P(RoiSetMouse, DrawsAndDeletes) {
@@ -161,6 +163,10 @@ struct ColorCase {
   bool oneColor;
   int32_t expected;  // RoiColors are 1000 + index
 };
+
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << "ROI " << c.n << (c.oneColor ? ", one colour" : ", palette");
+}
 
 class RoiSetColor : public RoiSetTest, public ::testing::WithParamInterface<ColorCase> {};
 
@@ -269,6 +275,8 @@ struct FailCase {
   bool factoryFails;
   int mainFails, overviewFails;  // the n-th next Add fails
 };
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class RoiSetAddFailure : public RoiSetTest, public ::testing::WithParamInterface<FailCase> {};
 

@@ -3,8 +3,10 @@
 
 #include "NuLibFormat.h"
 #include "Tables.h"
-#include "TempDir.h"
+#include "vorn_test/TempDir.h"
 #include "vorn_test/paths.h"
+
+using vorn_test::TempDir;
 
 using namespace vorn::nucbuild;
 
@@ -27,14 +29,14 @@ const char* kOutputs[] = {"NuLib.dat",  "NuLibE.idx",         "NuLibZ.idx",
 
 }  // namespace
 
-TEST(Builder, OutputIsByteForByteReproducibleAndMatchesTheProgramFolder) {
+TEST(NucBuilder, OutputIsByteForByteReproducibleAndMatchesTheProgramFolder) {
   TempDir a, b;
   ASSERT_EQ(BuildAll(NUCBUILD_TABLES_DIR, a), "");
   ASSERT_EQ(BuildAll(NUCBUILD_TABLES_DIR, b), "");
   for (const char* f : kOutputs) {
-    std::string bytes = a.Read(f);
+    std::string bytes = a.read(f);
     EXPECT_FALSE(bytes.empty()) << f;
-    EXPECT_EQ(bytes, b.Read(f)) << f;
+    EXPECT_EQ(bytes, b.read(f)) << f;
     std::ifstream in(vorn_test::binDir() / f, std::ios::binary);
     std::string shipped((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(bytes, shipped) << f << " in the program folder differs from a fresh build";
@@ -42,14 +44,14 @@ TEST(Builder, OutputIsByteForByteReproducibleAndMatchesTheProgramFolder) {
   }
 }
 
-TEST(Builder, CsvRowsAreTrimmedAndCommentsSkipped) {
+TEST(NucBuilder, CsvRowsAreTrimmedAndCommentsSkipped) {
   auto rows = ReadCsv("# comment\r\n\r\n a , b ,c\r\n  # indented comment\nx,,y\n");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(rows[1], (std::vector<std::string>{"x", "", "y"}));
 }
 
-TEST(Builder, MalformedTablesAreRefusedWithTheirRow) {
+TEST(NucBuilder, MalformedTablesAreRefusedWithTheirRow) {
   const std::string elements = "1,H,1,7\n55,Cs,112,152\n";
   const std::string categories = "Calibration,Sources,0,128,0,0\n";
   struct Case {
@@ -71,16 +73,16 @@ TEST(Builder, MalformedTablesAreRefusedWithTheirRow) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    dir.Write("elements.csv", elements);
-    dir.Write("categories.csv", categories);
-    dir.Write("lines.csv", c.table);
+    dir.write("elements.csv", elements);
+    dir.write("categories.csv", categories);
+    dir.write("lines.csv", c.table);
     Tables t;
     std::string err = ReadTables(dir.path(), t);
     EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
   }
 }
 
-TEST(Builder, StatesOfOneNuclideShareOneIndexRecordCoveringExactlyThem) {
+TEST(NucBuilder, StatesOfOneNuclideShareOneIndexRecordCoveringExactlyThem) {
   Nuclide ground, isomer, next;
   ground.symbol = "Ho";
   ground.massNumber = 166;
@@ -94,7 +96,7 @@ TEST(Builder, StatesOfOneNuclideShareOneIndexRecordCoveringExactlyThem) {
   next.massNumber = 169;
   TempDir dir;
   ASSERT_EQ(WriteNuLib({ground, isomer, next}, dir.path()), "");
-  std::string zidx = dir.Read("NuLibZ.idx");
+  std::string zidx = dir.read("NuLibZ.idx");
   ASSERT_EQ(zidx.size(), 20u);
   auto first = vorn::nulib::DecodeNuclideIndex(reinterpret_cast<const uint8_t*>(zidx.data()));
   auto second = vorn::nulib::DecodeNuclideIndex(reinterpret_cast<const uint8_t*>(zidx.data() + 10));
@@ -102,10 +104,10 @@ TEST(Builder, StatesOfOneNuclideShareOneIndexRecordCoveringExactlyThem) {
   EXPECT_EQ(first.count, 1);  // records 1 .. 2
   EXPECT_EQ(second.first, 3);
   EXPECT_EQ(second.count, 0);  // record 3 only
-  EXPECT_EQ(dir.Read("NuLibZ.dat").size(), 3 * vorn::nulib::kStateSize);
+  EXPECT_EQ(dir.read("NuLibZ.dat").size(), 3 * vorn::nulib::kStateSize);
 }
 
-TEST(Builder, EnergyIndexAscendsWithTiesInRecordOrder) {
+TEST(NucBuilder, EnergyIndexAscendsWithTiesInRecordOrder) {
   Nuclide a;
   a.symbol = "Cs";
   a.massNumber = 137;
@@ -115,7 +117,7 @@ TEST(Builder, EnergyIndexAscendsWithTiesInRecordOrder) {
   b.lines = {Emission{'C', 32.0f, 0, 1, 0}};
   TempDir dir;
   ASSERT_EQ(WriteNuLib({a, b}, dir.path()), "");
-  std::string e = dir.Read("NuLibE.idx");
+  std::string e = dir.read("NuLibE.idx");
   ASSERT_EQ(e.size(), 24u);
   auto rec = [&](int i) {
     return vorn::nulib::DecodeEnergyIndex(reinterpret_cast<const uint8_t*>(e.data() + 8 * i));
@@ -126,7 +128,7 @@ TEST(Builder, EnergyIndexAscendsWithTiesInRecordOrder) {
   EXPECT_EQ(rec(2).energy, 661.657f);
 }
 
-TEST(Builder, WriteIntoAMissingFolderFailsWithoutLeavingFiles) {
+TEST(NucBuilder, WriteIntoAMissingFolderFailsWithoutLeavingFiles) {
   TempDir dir;
   std::string err = WriteNuLib({}, dir.path() / "no" / "such");
   EXPECT_NE(err, "");

@@ -221,7 +221,7 @@ TEST(FindPeaks1, FlatSpectrumHasNoPeak) {
   }
 }
 
-class OnePeak : public testing::Test {
+class BoxFilterOnePeak : public testing::Test {
  protected:
   // A clean peak at channel 300 on a flat 10; width 9 (m 9).
   void SetUp() override {
@@ -231,7 +231,7 @@ class OnePeak : public testing::Test {
   std::vector<int32_t> y;
 };
 
-TEST_F(OnePeak, ReportedOneLeftOfFilterMaximumWithoutRefinement) {
+TEST_F(BoxFilterOnePeak, ReportedOneLeftOfFilterMaximumWithoutRefinement) {
   const auto pos = find1(y, 5, 9);
   ASSERT_EQ(pos.size(), 1u);
   const auto ref = reference(y, 5, 9, 40, false);
@@ -239,13 +239,13 @@ TEST_F(OnePeak, ReportedOneLeftOfFilterMaximumWithoutRefinement) {
   EXPECT_EQ(pos[0], 299);  // filter maximum at the peak's channel 300
 }
 
-TEST_F(OnePeak, RefinementMovesToHighestChannel) {
+TEST_F(BoxFilterOnePeak, RefinementMovesToHighestChannel) {
   const auto pos = find1(y, 5, 9, 40, true);
   ASSERT_EQ(pos.size(), 1u);
   EXPECT_EQ(pos[0], 300);
 }
 
-TEST_F(OnePeak, RefinementKeepsPositionWhenMaximumIsOnWindowEdge) {
+TEST_F(BoxFilterOnePeak, RefinementKeepsPositionWhenMaximumIsOnWindowEdge) {
   const int32_t p = find1(y, 5, 9)[0];
   y[static_cast<size_t>(p) + 4] = y[300] + 500;  // higher than the peak, 4 to the right
   ASSERT_EQ(find1(y, 5, 9), std::vector<int32_t>{p}) << "the spike must not move the filter";

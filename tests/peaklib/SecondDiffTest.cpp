@@ -29,7 +29,7 @@ CalPoly poly(int16_t type, std::vector<float> coef, float fallback = 0, int32_t 
 const CalPoly kEnergy = poly(1, {0.0f, 1.0f});  // one keV per position
 const CalPoly kNoWidth = poly(1, {});
 
-TEST(Layout, RecordsHaveTheirFixedOffsets) {
+TEST(PikoraLayout, RecordsHaveTheirFixedOffsets) {
   EXPECT_EQ(sizeof(CalPoly), 40u);
   EXPECT_EQ(offsetof(CalPoly, type), 0u);
   EXPECT_EQ(offsetof(CalPoly, count), 4u);

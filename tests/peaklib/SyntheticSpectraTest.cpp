@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "SpectrumMaker.h"
@@ -33,7 +34,7 @@ std::vector<GaussPeak> truePeaks() {
   return peaks;
 }
 
-class SyntheticSpectra : public testing::TestWithParam<uint32_t> {
+class PikoraSyntheticSpectra : public testing::TestWithParam<uint32_t> {
  protected:
   void SetUp() override {
     SpectrumMaker maker(GetParam());
@@ -52,7 +53,7 @@ class SyntheticSpectra : public testing::TestWithParam<uint32_t> {
   std::vector<int32_t> y;
 };
 
-TEST_P(SyntheticSpectra, BoxFiltersFindClearPeaks) {
+TEST_P(PikoraSyntheticSpectra, BoxFiltersFindClearPeaks) {
   for (auto* finder : {&FindPeaks1, &FindPeaks2}) {
     int32_t pos[41];
     const int32_t n = finder(kChannels - 1, y.data(), 7, 9, pos, 40, 1);
@@ -61,7 +62,7 @@ TEST_P(SyntheticSpectra, BoxFiltersFindClearPeaks) {
   }
 }
 
-TEST_P(SyntheticSpectra, DetectionLimitFinderFindsClearPeaks) {
+TEST_P(PikoraSyntheticSpectra, DetectionLimitFinderFindsClearPeaks) {
   std::vector<int32_t> widths(kChannels);
   for (int c = 0; c < kChannels; ++c) {
     widths[static_cast<size_t>(c)] = std::max(1, static_cast<int>(std::lround(1.2 * sigmaAt(c))));
@@ -73,7 +74,7 @@ TEST_P(SyntheticSpectra, DetectionLimitFinderFindsClearPeaks) {
   expectAllFound(std::vector<double>(pos, pos + n), 1.0);
 }
 
-TEST_P(SyntheticSpectra, SecondDiffFinderFindsClearPeaks) {
+TEST_P(PikoraSyntheticSpectra, SecondDiffFinderFindsClearPeaks) {
   CalPoly energy{};
   energy.type = PIKORA_POLY_X;
   energy.count = 2;
@@ -106,6 +107,7 @@ TEST_P(SyntheticSpectra, SecondDiffFinderFindsClearPeaks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SyntheticSpectra, testing::Values(11u, 12u, 13u));
+INSTANTIATE_TEST_SUITE_P(Seeds, PikoraSyntheticSpectra, testing::Values(11u, 12u, 13u),
+                         [](const auto& p) { return "Seed" + std::to_string(p.param); });
 
 }  // namespace

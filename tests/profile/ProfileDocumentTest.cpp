@@ -27,14 +27,17 @@ const char* const kSample =
     "late=hidden by the first [Main]\r\n";
 
 struct LookupCase {
+  const char* name;
   const char* section;
   const char* key;
   const char* expected;  // nullptr: not found
 };
 
-class Lookup : public ::testing::TestWithParam<LookupCase> {};
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(Lookup, FindsFirstMatchTrimmedAndCaseBlind) {
+class ProfileLookup : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(ProfileLookup, FindsFirstMatchTrimmedAndCaseBlind) {
   auto doc = ProfileDocument::parse(kSample);
   auto v = doc.value(GetParam().section, GetParam().key);
   if (GetParam().expected == nullptr) {
@@ -46,16 +49,22 @@ TEST_P(Lookup, FindsFirstMatchTrimmedAndCaseBlind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Lookup,
-    ::testing::Values(
-        LookupCase{"Main", "Name", "Vorn Spectrum"}, LookupCase{"MAIN", "name", "Vorn Spectrum"},
-        LookupCase{" main ", " NAME ", "Vorn Spectrum"}, LookupCase{"Main", "Empty", ""},
-        LookupCase{"Main", "Blank", ""}, LookupCase{"Main", "NoEquals", ""},
-        LookupCase{"Main", "dup", "first"}, LookupCase{"Main", "; comment", nullptr},
-        LookupCase{"Main", "late", nullptr}, LookupCase{"Main", "Missing", nullptr},
-        LookupCase{"Missing", "Name", nullptr}, LookupCase{"Other Section", "b", "x=y"},
-        LookupCase{"other section", "A", "1"}, LookupCase{"", "loose", nullptr}),
-    [](const auto& p) { return "Case" + std::to_string(p.index); });
+    Cases, ProfileLookup,
+    ::testing::Values(LookupCase{"AsWritten", "Main", "Name", "Vorn Spectrum"},
+                      LookupCase{"OtherCase", "MAIN", "name", "Vorn Spectrum"},
+                      LookupCase{"BlanksAroundNames", " main ", " NAME ", "Vorn Spectrum"},
+                      LookupCase{"EmptyValue", "Main", "Empty", ""},
+                      LookupCase{"BlankValue", "Main", "Blank", ""},
+                      LookupCase{"KeyWithoutEquals", "Main", "NoEquals", ""},
+                      LookupCase{"FirstOfDuplicateKeys", "Main", "dup", "first"},
+                      LookupCase{"CommentIsNoKey", "Main", "; comment", nullptr},
+                      LookupCase{"LaterSectionOfTheSameName", "Main", "late", nullptr},
+                      LookupCase{"MissingKey", "Main", "Missing", nullptr},
+                      LookupCase{"MissingSection", "Missing", "Name", nullptr},
+                      LookupCase{"EqualsInValue", "Other Section", "b", "x=y"},
+                      LookupCase{"TrimmedSectionName", "other section", "A", "1"},
+                      LookupCase{"LineBeforeAnySection", "", "loose", nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ProfileDocument, ListsNamesOnceInFileOrder) {
   auto doc = ProfileDocument::parse(kSample);
@@ -94,9 +103,11 @@ struct EditCase {
   const char* after;
 };
 
-class SetValue : public ::testing::TestWithParam<EditCase> {};
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(SetValue, PlacesTheLine) {
+class ProfileSetValue : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(ProfileSetValue, PlacesTheLine) {
   const auto& c = GetParam();
   auto doc = ProfileDocument::parse(c.before);
   ASSERT_EQ(doc.setValue(c.section, c.key, c.value), Status::Ok);
@@ -104,7 +115,7 @@ TEST_P(SetValue, PlacesTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SetValue,
+    Cases, ProfileSetValue,
     ::testing::Values(EditCase{"NewFile", "", "S", "k", "v", "[S]\r\nk=v\r\n"},
                       EditCase{"AfterLastKey", "[S]\r\na=1\r\n\r\n; next\r\n[T]\r\n", "S", "b", "2",
                                "[S]\r\na=1\r\nb=2\r\n\r\n; next\r\n[T]\r\n"},
@@ -145,9 +156,11 @@ struct RefusedCase {
   std::string section, key, value;
 };
 
-class Refused : public ::testing::TestWithParam<RefusedCase> {};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(Refused, LeavesTheTextAlone) {
+class ProfileRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ProfileRefused, LeavesTheTextAlone) {
   const auto& c = GetParam();
   auto doc = ProfileDocument::parse("[S]\r\nk=v\r\n");
   EXPECT_EQ(doc.setValue(c.section, c.key, c.value), Status::InvalidArgument);
@@ -155,7 +168,7 @@ TEST_P(Refused, LeavesTheTextAlone) {
   EXPECT_EQ(doc.text(), "[S]\r\nk=v\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Refused,
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileRefused,
                          ::testing::Values(RefusedCase{"CrInSection", "a\rb", "k", "v"},
                                            RefusedCase{"LfInKey", "S", "k\n[x]", "v"},
                                            RefusedCase{"NulInValue", "S", "k",

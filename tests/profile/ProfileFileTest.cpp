@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "profile/Profile.h"
+#include "vorn_test/TempDir.h"
 
 namespace fs = std::filesystem;
 using profile::Status;
@@ -18,16 +19,6 @@ namespace {
 
 class ProfileFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vorn-profile-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    file_ = (dir_ / "test.ini").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void put(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
   std::string content() const {
     std::ifstream in(file_, std::ios::binary);
@@ -39,8 +30,9 @@ class ProfileFile : public ::testing::Test {
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {}));
   }
 
-  fs::path dir_;
-  std::string file_;
+  vorn_test::TempDir tmp_{"profile"};
+  const fs::path dir_ = tmp_.path();
+  const std::string file_ = tmp_.file("test.ini");
 };
 
 TEST_F(ProfileFile, MissingFileReadsDefaults) {

@@ -132,6 +132,8 @@ struct AdvancedCase {
   std::vector<std::string> golden;
 };
 
+void PrintTo(const AdvancedCase& c, std::ostream* os) { *os << c.name; }
+
 class ApplyAdvancedWrites : public ApplyFixture,
                             public ::testing::WithParamInterface<AdvancedCase> {};
 
@@ -181,6 +183,8 @@ struct VoltageCase {
   float voltage, limit;
   bool sent;
 };
+
+void PrintTo(const VoltageCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplyHighVoltageLimit : public ApplyFixture,
                               public ::testing::WithParamInterface<VoltageCase> {};

@@ -179,6 +179,8 @@ int32_t fineGainMax(const Globals& g) { return g.gAnalyserSettings.FineGainMax; 
 int32_t hvOn(const Globals& g) { return g.gAnalyserSettings.HVOn; }
 int32_t channels(const Globals& g) { return g.gChannels; }
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadParamsDecode : public ReadFixture, public ::testing::WithParamInterface<DecodeCase> {};
 
 TEST_P(ReadParamsDecode, FieldFromAnswer) {
