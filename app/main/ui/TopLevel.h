@@ -18,7 +18,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "AnalyserSettingsService.h"
 #include "Globals.h"
 #include "RoiSet.h"
 #include "TopLevelLayout.h"
@@ -33,6 +35,8 @@ class QLineEdit;
 class QMenu;
 class QTimer;
 class QToolBar;
+class Scope;
+class frmAutoConnect;
 
 class TopLevel : public QMainWindow, private TopLevelActions {
   Q_OBJECT
@@ -85,6 +89,26 @@ class TopLevel : public QMainWindow, private TopLevelActions {
   void StartAutoConnect();
   // Shows or closes the scope window (View "S&cope").
   void ShowScopeWindow(bool show);
+  // Opens an analyser, reads it back, shows it and starts the refresh timer; true when
+  // this call opened it (false also when one was open already).
+  bool ConnectMCA(const std::string& address, int32_t type, bool showMessages);
+  void ReadDeviceInfo();
+  void ShowDeviceInfo();
+  void DisplaySpectrum();
+  void DisplayStatus();
+  void DisplayWaveform();
+  // The settings service over this window's shared variables and the device calls.
+  AnalyserSettingsService analyserSettings();
+  Scope* scopeWindow() const;
+  frmAutoConnect* autoConnectWindow() const;
+  // The batch's part in the acquisition commands, set by the batch code. Without them:
+  // a stopped analyser applies state 2, Stop asks the design's question and ends the
+  // batch flags itself, and a lost analyser clears them.
+  struct BatchHooks {
+    std::function<void()> step;          // DoBatch: the analyser stopped while batching
+    std::function<bool()> confirmStop;   // Stop while batching: true to go on
+    std::function<void()> disconnected;  // Disconnect or a lost link
+  } batchHooks;
 
   // ---- ROIs on the plots and the info panel (TopLevelRois.cpp) ----
   void UpdateInfo(bool bROI, bool bCursorInfoOnly);
@@ -251,4 +275,20 @@ class TopLevel : public QMainWindow, private TopLevelActions {
   // ROIs (TopLevelRois.cpp): the plots' ROI collections as the ROI set sees them.
   std::unique_ptr<IRoiPlot> roiPlot1_, roiPlot2_;
   std::unique_ptr<RoiSet> rois_;
+
+  // ---- Connection and acquisition (TopLevelConnection.cpp) ----
+  // The link is gone: one report, disconnected, the last spectrum kept as a file's.
+  void LinkLost(int32_t result);
+  void StopAutoConnect();
+  QPointer<frmAutoConnect> autoConnect_;
+  QPointer<Scope> scope_;
+  std::vector<int32_t> spectrumScratch_;
+  bool inRefresh_ = false;
+
+ signals:
+  // ---- Connection and acquisition (TopLevelConnection.cpp) ----
+  // The settings record was read from the analyser (the settings dialogs show it again).
+  void analyserSettingsRead();
+  // The connection ended (Disconnect or a lost link).
+  void analyserDisconnected();
 };
