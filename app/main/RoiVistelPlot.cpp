@@ -1,5 +1,6 @@
 #include "RoiVistelPlot.h"
 
+#include "comlite/activation.h"
 #include "comlite/bstr.h"
 #include "comlite/variant.h"
 
@@ -91,7 +92,16 @@ void VistelRoiPlot::ClearRois() {
 void VistelRoiPlot::Redraw() { plot_.Refresh(); }
 
 RoiItemPtr NewVistelRoiItem() {
+  // The class object is asked for once: its library stays loaded for the process, and a
+  // file's ROI block makes many items in a row.
+  static comlite::ComPtr<comlite::IClassFactory> factory;
+  if (!factory &&
+      comlite::CoGetClassObject(vistel4::CLSID_ROIinfo, comlite::CLSCTX_INPROC_SERVER, nullptr,
+                                comlite::IClassFactory::kIID, factory.putVoid()) != S_OK)
+    factory.reset();
   comlite::ComPtr<vistel4::IROIinfo> item;
-  if (Vistel4Plot::CreateROIinfo(&item) != S_OK || !item) return nullptr;
+  if (!factory ||
+      factory->CreateInstance(nullptr, vistel4::IROIinfo::kIID, item.putVoid()) != S_OK || !item)
+    return nullptr;
   return std::make_shared<VistelRoiItem>(std::move(item));
 }
