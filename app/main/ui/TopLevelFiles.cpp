@@ -209,6 +209,4 @@ void TopLevel::mnuFileSaveAll_Click() {
   if (!bSaveFullSpectrum(r.path, &error)) Warn("Error saving file: " + error);
 }
 
-void TopLevel::mnuFilePrint_Click() {}
 void TopLevel::mnuEditCalibrate_Click() {}
-void TopLevel::mnuEditPreferences_Click() {}
