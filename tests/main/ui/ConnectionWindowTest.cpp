@@ -86,6 +86,48 @@ class ConnectionWindowBase : public TopLevelTest {
 
 // ---- the simulated analyser of the real library ------------------------------------------
 
+// The real library, except that the chooser's searches look for the simulator alone: no
+// datagram leaves this machine's network and no USB bus is walked.
+class SimulatorSearchOnly : public IDeviceIO {
+ public:
+  explicit SimulatorSearchOnly(IDeviceIO& real) : real_(real) {}
+  std::vector<int32_t> searchedTypes;
+  int32_t FindDevicesEx(int32_t type, int32_t timeoutMs, int32_t reset) override {
+    searchedTypes.push_back(type);
+    return real_.FindDevicesEx(DEV_SIMULATOR, timeoutMs, reset);
+  }
+  int32_t GetDeviceInfo(int32_t index, char* a, int32_t as, char* n, int32_t ns, char* s,
+                        int32_t ss, int32_t* type) override {
+    return real_.GetDeviceInfo(index, a, as, n, ns, s, ss, type);
+  }
+  int32_t OpenDevice(const std::string& address, int32_t type, int32_t& handle) override {
+    return real_.OpenDevice(address, type, handle);
+  }
+  int32_t CloseDevice(int32_t h) override { return real_.CloseDevice(h); }
+  int32_t GetParam(int32_t h, int32_t id, void* b, int32_t size) override {
+    return real_.GetParam(h, id, b, size);
+  }
+  int32_t SetParam(int32_t h, int32_t id, const void* v, int32_t size) override {
+    return real_.SetParam(h, id, v, size);
+  }
+  int32_t StartAcquisition(int32_t h) override { return real_.StartAcquisition(h); }
+  int32_t StopAcquisition(int32_t h) override { return real_.StopAcquisition(h); }
+  int32_t ClearAll(int32_t h) override { return real_.ClearAll(h); }
+  int32_t GetAcquisitionStatus(int32_t h, int32_t& st) override {
+    return real_.GetAcquisitionStatus(h, st);
+  }
+  int32_t ReadSpectrum(int32_t h, int32_t* c, int32_t& n, float& rt, float& lt) override {
+    return real_.ReadSpectrum(h, c, n, rt, lt);
+  }
+  int32_t ArmScope(int32_t h) override { return real_.ArmScope(h); }
+  int32_t GetScopeStatus(int32_t h, int32_t& st) override { return real_.GetScopeStatus(h, st); }
+  int32_t ReadScope(int32_t h, int16_t* s) override { return real_.ReadScope(h, s); }
+  int32_t SaveSettings(int32_t h) override { return real_.SaveSettings(h); }
+
+ private:
+  IDeviceIO& real_;
+};
+
 class ConnectionSimulator : public ConnectionWindowBase {
  protected:
   void SetUp() override {
@@ -94,15 +136,18 @@ class ConnectionSimulator : public ConnectionWindowBase {
     if (!std::filesystem::exists(vorn_test::binDir() / "libravlink.so"))
       GTEST_SKIP() << "libravlink.so not built";
     io_ = std::make_unique<Vorn_IO>(vorn_test::binDir().string());
-    SetDeviceIO(io_.get());
+    search_ = std::make_unique<SimulatorSearchOnly>(*io_);
+    SetDeviceIO(search_.get());
     ::setenv("OV_SIM_PATH", (vorn_test::sourceDir() / "data" / "demo.spe").c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("OV_SIM_PATH");
     ConnectionWindowBase::TearDown();
+    search_.reset();
     io_.reset();
   }
   std::unique_ptr<Vorn_IO> io_;
+  std::unique_ptr<SimulatorSearchOnly> search_;
 };
 
 TEST_F(ConnectionSimulator, ConnectAcquireStopClearDisconnect) {
@@ -112,6 +157,8 @@ TEST_F(ConnectionSimulator, ConnectAcquireStopClearDisconnect) {
   // The chooser lists the simulator; Open connects it.
   act("mnuFileConnect")->trigger();
   ASSERT_TRUE(chooserSeen);
+  ASSERT_FALSE(search_->searchedTypes.empty());
+  EXPECT_EQ(search_->searchedTypes.front(), DEV_ALL) << "the chooser searches every kind";
   ASSERT_TRUE(g_.gConnected) << (boxes.Shown().empty() ? "" : boxes.Shown()[0].prompt);
   EXPECT_NE(g_.gDeviceHandle, 0);
   EXPECT_EQ(g_.gDeviceName, "Ravlink-SIM");
