@@ -12,6 +12,7 @@
 #include "../../settings/RecordingDeviceIO.h"
 #include "Info.h"
 #include "ModalRunner.h"
+#include "PumpEvents.h"
 #include "ScriptedMsgBox.h"
 #include "Scope.h"
 #include "TopLevelFixture.h"
@@ -505,6 +506,80 @@ TEST_F(ConnectionRecorded, LostLinkIsReportedOnceAndTheSpectrumStays) {
   EXPECT_EQ(io.calls.size(), calls) << "no further exchange with a dead link";
   EXPECT_EQ(boxes.Shown().size(), 1u);
   picture("connection_lost");
+}
+
+
+// Runs code while a box is open, as a user's event loop would run timers meanwhile.
+class BoxWithEvents : public IMsgBoxService {
+ public:
+  std::function<void(const MsgRequest&)> whileOpen;
+  std::vector<std::string> prompts;
+  BoxWithEvents() : previous_(SetMsgBoxService(this)) {}
+  ~BoxWithEvents() override { SetMsgBoxService(previous_); }
+  MsgResult Show(const MsgRequest& r) override {
+    prompts.push_back(r.prompt);
+    if (whileOpen) whileOpen(r);
+    return DefaultAnswer(r.style);
+  }
+
+ private:
+  IMsgBoxService* previous_;
+};
+
+TEST_F(ConnectionRecorded, RefreshTickNeverRunsInsideItsOwnPump) {
+  TopLevel& w = open();
+  act("mnuFileConnect")->trigger();
+  w.tmrRefresh->stop();
+  w.mnuMCAStart_Click();
+  io.acquisitionStatus = ACQ_RUNNING;
+  int pumps = 0;
+  auto previous = setPumpEventsHook([&] {
+    ++pumps;
+    w.tmrRefresh_Timer();  // the timer firing while the tick lets messages through
+  });
+  io.calls.clear();
+  w.tmrRefresh_Timer();
+  setPumpEventsHook(previous);
+  EXPECT_EQ(pumps, 2) << "after the info panel and at the end";
+  EXPECT_EQ(count("ReadSpectrum"), 1);
+  EXPECT_EQ(count("GetAcquisitionStatus"), 1);
+}
+
+TEST_F(ConnectionRecorded, DisconnectInsideTheTicksPumpEndsTheTickQuietly) {
+  TopLevel& w = open();
+  act("mnuFileConnect")->trigger();
+  w.tmrRefresh->stop();
+  w.mnuMCAStart_Click();
+  io.acquisitionStatus = ACQ_RUNNING;
+  w.ShowScopeWindow(true);
+  auto previous = setPumpEventsHook([&] {
+    if (g_.gDeviceHandle != 0) w.mnuFileDisconnect_Click();
+  });
+  io.calls.clear();
+  w.tmrRefresh_Timer();
+  setPumpEventsHook(previous);
+  EXPECT_EQ(io.calls.back(), "CloseDevice") << "nothing after the handle was closed";
+  EXPECT_EQ(countPrefix("SetParam 24"), 0);
+}
+
+TEST_F(ConnectionRecorded, AutoConnectTimerIsStoppedBeforeItsMessageBoxes) {
+  writePrefs("ETH:10.0.0.7", true, true);
+  io.getResult[PAR_DEVICE_NAME] = ERR_MCA_FAILURE;  // an identity read fails: a box
+  io.setResult[PAR_HV_ON] = ERR_MCA_FAILURE;        // the switch-on fails: another box
+  BoxWithEvents box;
+  std::vector<bool> timerActive;
+  TopLevel& w = open();
+  box.whileOpen = [&](const MsgRequest&) {
+    timerActive.push_back(w.tmrConnect->isActive());
+    w.tmrConnect_Timer();  // a tick that fires meanwhile must not start a second attempt
+  };
+  w.tmrConnect_Timer();
+  ASSERT_EQ(box.prompts.size(), 2u);
+  EXPECT_EQ(box.prompts[0], "MCA failure");
+  EXPECT_EQ(box.prompts[1], "Failed to turn High Voltage ON: MCA failure");
+  EXPECT_EQ(timerActive, (std::vector<bool>{false, false}));
+  EXPECT_EQ(countPrefix("OpenDevice"), 1);
+  EXPECT_EQ(count("SetParam 22 = 1"), 1);
 }
 
 }  // namespace
