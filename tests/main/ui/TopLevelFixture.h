@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QWidget>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "Globals.h"
 #include "TopLevel.h"
@@ -34,15 +37,30 @@ class TopLevelTest : public ::testing::Test {
     dir_.reset();
     if (!cwd_.empty()) std::filesystem::current_path(cwd_);
   }
-  // Makes the window (start-up included); shown when asked.
+  // Makes the window (start-up included); shown when asked; an empty size keeps the one
+  // start-up chose.
   TopLevel& open(bool show = true, QSize size = QSize(1000, 640)) {
     window_ = std::make_unique<TopLevel>(g_, env_);
-    window_->resize(size);
+    if (!size.isEmpty()) window_->resize(size);
     if (show) {
       window_->show();
       QCoreApplication::processEvents();
     }
     return *window_;
+  }
+  // Shows counts on both plots as a spectrum read does: the array, the channels in use,
+  // the whole range.
+  void showSpectrum(const std::vector<int32_t>& counts, int32_t channels) {
+    std::copy(counts.begin(), counts.begin() + std::min<size_t>(counts.size(), g_.gSpectrum.size()),
+              g_.gSpectrum.begin());
+    g_.gChannels = channels;
+    for (Vistel4Plot* p : {&window_->mainPlot(), &window_->overviewPlot()}) {
+      ASSERT_EQ(p->put_Data(std::span<const int32_t>(g_.gSpectrum.data(), size_t(channels))),
+                comlite::S_OK);
+      ASSERT_EQ(p->put_Npoints(int16_t(channels)), comlite::S_OK);
+      p->put_FirstPoint(0);
+      p->put_LastPoint(channels - 1);
+    }
   }
   QAction* act(const char* name) {
     QAction* a = window_->action(name);
