@@ -6,8 +6,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/deps.sh"
 bash "$here/scripts/build.sh"
 export OV_SIM_PATH="${OV_SIM_PATH:-$here/build/bin/demo.spe}"
-if [ -x "$here/build/bin/vorn" ]; then
-  exec "$here/build/bin/vorn" "$@"
+if [ ! -x "$here/build/bin/vorn" ]; then
+  echo "run.sh: $here/build/bin/vorn was not built; see the build output above." >&2
+  exit 1
 fi
-echo "Built into $here/build/bin. The main window is not there yet; the simulated"
-echo "analyser replays $OV_SIM_PATH through libravlink.so."
+exec "$here/build/bin/vorn" "$@"
