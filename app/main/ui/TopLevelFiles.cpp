@@ -141,6 +141,7 @@ bool TopLevel::OpenSpectrumFile(const std::string& path, std::string* error) {
 
   RoiSet& set = rois();
   set.DeleteAll();
+  ClearROIInfo();  // the frames showed a ROI of the spectrum that goes
   g_.gCalibration = {0, 0.0, 2.5, 0.0};
   for (Vistel4Plot* p : {&Vistel41_, &Vistel42_})
     if (auto cal = p->Calibration()) cal->put_Enable(comlite::VARIANT_FALSE);
