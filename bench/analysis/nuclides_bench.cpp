@@ -1,11 +1,11 @@
-// Speed of the nuclear data searches. Goals: lGetNucLines for one nuclide over the shipped
-// library under 20 ms (median) with a no-op pump; lSearchEnergy of a 10 keV window under
-// 1 ms.
+// Speed of the nuclear data searches: lGetNucLines for one nuclide over the shipped library
+// with a no-op pump, lSearchEnergy of a 10 keV window. Goals beside each benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "BenchGoal.h"
 #include "NuLibWriter.h"
 #include "PumpEvents.h"
 #include "clsNuclides.h"
@@ -37,6 +37,7 @@ void BM_GetNucLinesShipped(benchmark::State& state, const char* nuclide) {
 }
 BENCHMARK_CAPTURE(BM_GetNucLinesShipped, Eu152, "Eu-152")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GetNucLinesShipped, Cs137, "Cs-137")->Unit(benchmark::kMillisecond);
+VORN_BENCH_GOAL("BM_GetNucLinesShipped", "20 ms");
 
 void BM_SearchEnergyShipped(benchmark::State& state) {
   vorn::forms::setPumpEventsHook([] {});
@@ -52,6 +53,7 @@ void BM_SearchEnergyShipped(benchmark::State& state) {
   vorn::forms::setPumpEventsHook({});
 }
 BENCHMARK(BM_SearchEnergyShipped)->Unit(benchmark::kMicrosecond);
+VORN_BENCH_GOAL("BM_SearchEnergyShipped", "1 ms");
 
 // A library of 200000 lines, one per 0.01 keV: the jumps through the index keep a window
 // search short wherever the window lies.

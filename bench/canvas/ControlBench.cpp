@@ -1,9 +1,10 @@
-// The control's speed goals: SaveToPNG of 1000 x 600 (median under 40 ms) and a put of
-// Data with 16384 counts (under 50 us), both through Invoke as a host calls them.
+// The control's speed: SaveToPNG of 1000 x 600 and a put of Data with 16384 counts, both
+// through Invoke as a host calls them. Goals beside each benchmark.
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "BenchGoal.h"
 #include "BenchMain.h"
 #include "CVistel4Ctrl.h"
 #include "Vistel4Ids.h"
@@ -53,6 +54,7 @@ BENCHMARK(BM_SaveToPNG1000x600)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+VORN_BENCH_GOAL("BM_SaveToPNG1000x600", "40 ms");
 
 void BM_PutData16384(benchmark::State& state) {
   auto ctrl = CVistel4Ctrl::make();
@@ -60,6 +62,7 @@ void BM_PutData16384(benchmark::State& state) {
   for (auto _ : state) invoke(ctrl.get(), DISPID_Data, DISPATCH_PROPERTYPUT, &data, 1, nullptr);
 }
 BENCHMARK(BM_PutData16384)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+VORN_BENCH_GOAL("BM_PutData16384", "50 us");
 
 }  // namespace
 

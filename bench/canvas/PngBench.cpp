@@ -1,8 +1,9 @@
-// Writing a plot-sized picture: goal, median under 40 ms for 1000 x 600.
+// Writing a plot-sized picture of 1000 x 600; the goal stands beside the benchmark.
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "BenchGoal.h"
 #include "BenchMain.h"
 #include "Canvas.h"
 #include "PngWriter.h"
@@ -46,6 +47,7 @@ BENCHMARK(BM_WritePng1000x600)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+VORN_BENCH_GOAL("BM_WritePng1000x600", "40 ms");
 
 }  // namespace
 

@@ -1,6 +1,5 @@
-// Speed goals: a 16384-channel full spectrum file written and read in under 3 ms each,
-// bComputeROI over a 200-channel ROI in under 5 us. Report the median:
-//   core_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+// Speed of the core: a 16384-channel full spectrum file written and read, bComputeROI over a
+// 200-channel ROI, INI reads. Goals beside each benchmark; scripts/bench.sh reports medians.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchGoal.h"
 #include "CPrivateINI.h"
 #include "SpectrumFile.h"
 #include "clsROI.h"
@@ -39,6 +39,7 @@ void BM_SaveFullSpectrum16384(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_SaveFullSpectrum16384)->Unit(benchmark::kMillisecond);
+VORN_BENCH_GOAL("BM_SaveFullSpectrum16384", "3 ms");
 
 void BM_ReadFullSpectrum16384(benchmark::State& state) {
   std::string path = benchFile(), error;
@@ -51,6 +52,7 @@ void BM_ReadFullSpectrum16384(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadFullSpectrum16384)->Unit(benchmark::kMillisecond);
+VORN_BENCH_GOAL("BM_ReadFullSpectrum16384", "3 ms");
 
 void BM_ComputeROI200(benchmark::State& state) {
   SpectrumDocument d;
@@ -69,6 +71,7 @@ void BM_ComputeROI200(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComputeROI200)->Unit(benchmark::kMicrosecond);
+VORN_BENCH_GOAL("BM_ComputeROI200", "5 us");
 
 }  // namespace
 

@@ -1,7 +1,6 @@
-// The drawing's speed goals for a 16384-channel spectrum (whole drawing with text, grid,
-// axes, frame and ticks, into a filled canvas): with column compression into 1000 x 600
-// (median under 2 ms) and 1920 x 1080 (under 4 ms); per channel into 1000 x 600 (under
-// 10 ms).
+// The drawing's speed for a 16384-channel spectrum (whole drawing with text, grid, axes,
+// frame and ticks, into a filled canvas): with column compression into 1000 x 600 and
+// 1920 x 1080, per channel into 1000 x 600. Goals beside each benchmark.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchGoal.h"
 #include "Canvas.h"
 #include "PlotRenderer.h"
 
@@ -58,14 +58,17 @@ BENCHMARK(BM_FastDraw1000x600)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+VORN_BENCH_GOAL("BM_FastDraw1000x600", "2 ms");
 BENCHMARK(BM_FastDraw1920x1080)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+VORN_BENCH_GOAL("BM_FastDraw1920x1080", "4 ms");
 BENCHMARK(BM_PerChannel1000x600)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+VORN_BENCH_GOAL("BM_PerChannel1000x600", "10 ms");
 BENCHMARK(BM_FastDrawFilled1000x600)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
