@@ -373,3 +373,42 @@ TEST(AboutBoxVersion, NumbersWithoutLeadingZeros) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dragging the zoom box on the overview plot reaches the window through the plot's event
+// sink and moves the main plot's range.
+TEST_F(TopLevelTest, DraggingTheZoomBoxMovesTheMainRange) {
+  TopLevel& w = open(true, QSize(1000, 700));
+  showSpectrum(ramp(4096), 4096);
+  auto zoom = w.overviewPlot().ZoomBox();
+  zoom->put_FirstChannel(1000);
+  zoom->put_LastChannel(2000);
+  act("mnuViewZoomIn")->trigger();
+  QCoreApplication::processEvents();
+  QWidget* overview = widget<QWidget>("Vistel42");
+  // Find the box by its red frame.
+  const QImage img = overview->grab().toImage();
+  int left = -1, right = -1;
+  const int row = img.height() / 2;
+  for (int x = 0; x < img.width(); ++x) {
+    if (img.pixelColor(x, row) == QColor(255, 0, 0)) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  }
+  ASSERT_GT(right - left, 20) << "zoom box not found on the overview plot";
+  const QPoint inside((left + right) / 2, row);
+  QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, inside);
+  QTest::mouseMove(overview, inside + QPoint(60, 0));
+  QTest::mouseRelease(overview, Qt::LeftButton, Qt::NoModifier, inside + QPoint(60, 0));
+  QCoreApplication::processEvents();
+  LONG boxFirst = 0, boxLast = 0;
+  zoom->get_FirstChannel(&boxFirst);
+  zoom->get_LastChannel(&boxLast);
+  EXPECT_GT(boxFirst, 1000);
+  EXPECT_EQ(first(w.mainPlot()), boxFirst);
+  EXPECT_EQ(last(w.mainPlot()), boxLast);
+}
+
+}  // namespace
