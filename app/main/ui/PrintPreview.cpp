@@ -8,8 +8,14 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <memory>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
@@ -45,6 +51,35 @@ void copyProp(const Vistel4Plot& from, Vistel4Plot& to,
               comlite::HRESULT (Vistel4Plot::*put)(const T&)) {
   T value{};
   if ((from.*get)(&value) == comlite::S_OK) (to.*put)(value);
+}
+
+// The page asks for its picture at the full width, which the text browser does not know:
+// each image is scaled to `width` here, keeping its proportions.
+void fitImages(QTextDocument* doc, qreal width) {
+  if (width <= 0) return;
+  struct Image {
+    int position, length;
+    QTextImageFormat format;
+  };
+  std::vector<Image> images;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (f.charFormat().isImageFormat())
+        images.push_back({f.position(), f.length(), f.charFormat().toImageFormat()});
+    }
+  }
+  for (Image& i : images) {
+    const QVariant res = doc->resource(QTextDocument::ImageResource, QUrl(i.format.name()));
+    const QImage picture = res.value<QImage>();
+    const QSizeF natural = picture.isNull() ? QSizeF(1000, 600) : QSizeF(picture.size());
+    i.format.setWidth(width);
+    i.format.setHeight(width * natural.height() / natural.width());
+    QTextCursor c(doc);
+    c.setPosition(i.position);
+    c.setPosition(i.position + i.length, QTextCursor::KeepAnchor);
+    c.setCharFormat(i.format);
+  }
 }
 
 QString longTimeFormat(const QLocale& loc) {
@@ -144,6 +179,14 @@ void PrintPreview::Form_Resize() {
   const int barH = txtAddress->sizeHint().height();
   txtAddress->setGeometry(0, 0, browserW, barH);
   WB->setGeometry(0, barH, browserW, std::max(0, h - barH));
+  if (cmdPrint->isEnabled()) fitImages(WB->document(), browserWidthForImages());
+}
+
+qreal PrintPreview::browserWidthForImages() const {
+  // Room for the scroll bar a long page will bring, before it is there.
+  const QScrollBar* bar = WB->verticalScrollBar();
+  const int scroll = bar->isVisible() ? 0 : bar->sizeHint().width();
+  return WB->viewport()->width() - scroll - 2 * WB->document()->documentMargin() - 4;
 }
 
 void PrintPreview::StartTimer_Timer() {
@@ -159,6 +202,7 @@ void PrintPreview::StartTimer_Timer() {
     // The same address as an earlier preview must show the new file, not a cached one.
     WB->reload();
     cmdPrint->setEnabled(true);
+    fitImages(WB->document(), browserWidthForImages());
   } else {
     szReportURL_ = "about:blank";
     txtAddress->setText(QString::fromStdString(szReportURL_));
@@ -177,7 +221,12 @@ void PrintPreview::MakeReportURL() {
 
 bool PrintPreview::printPage(QPrinter& printer) {
   if (!cmdPrint->isEnabled()) return false;
-  WB->document()->print(&printer);
+  // The page's width in the document's units (print() lays the page out at 96 dpi).
+  std::unique_ptr<QTextDocument> page(WB->document()->clone(WB->document()));
+  const qreal width = printer.pageLayout().paintRect(QPageLayout::Inch).width() * 96.0 -
+                      2 * page->documentMargin() - 4;
+  fitImages(page.get(), width);
+  page->print(&printer);
   return true;
 }
 

@@ -61,6 +61,7 @@ class PrintPreview : public QDialog {
   void Form_Resize();
   void ExportSpectrumPicture();
   void MakeReportURL();
+  qreal browserWidthForImages() const;
 
   Globals& g_;
   Vistel4Plot& source_;

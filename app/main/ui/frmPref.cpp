@@ -342,7 +342,7 @@ void frmPref::LoadControls() {
   ShowRoiColors();
   if (VistelPref_.isValid()) {
     // A sample spectrum, so that every display choice shows on the preview.
-    VistelPref_.TestDataSet(1);
+    VistelPref_.TestDataSet(2);
   }
   RedrawPreview();
 

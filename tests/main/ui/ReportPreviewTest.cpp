@@ -5,10 +5,14 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -143,7 +147,22 @@ TEST_F(ReportPreview, AfterTheTimerThePageAndPictureAreShown) {
     }
   EXPECT_GT(blue, 1000) << "the spectrum is drawn in blue";
   EXPECT_GT(white, 1000 * 600 / 2) << "on white";
+  // The picture is scaled to the browser's width, in proportion.
+  int images = 0;
+  for (QTextBlock b = p->WB->document()->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) {
+        const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+        ++images;
+        EXPECT_EQ(f.name(), "spect.png");
+        EXPECT_GT(f.width(), 100);
+        EXPECT_LE(f.width(), p->WB->viewport()->width());
+        EXPECT_NEAR(f.height() / f.width(), 0.6, 0.001);
+      }
+  EXPECT_EQ(images, 1);
   savePicture(*p, "print_preview.png");
+  p->WB->verticalScrollBar()->setValue(p->WB->verticalScrollBar()->maximum());
+  savePicture(*p, "print_preview_end.png");
 }
 
 // The picture is the main plot as it looks in the picture's fixed colours: every other
