@@ -7,13 +7,13 @@
 
 #include "ReportFormat.h"
 #include "Vorn_utils.h"
+#include "fileio/FileIO.h"
 #include "modMathTools.h"
 #include "modPref.h"
-#include "fileio/FileIO.h"
 
 namespace {
 
-constexpr int kRow = 6, kCell = 8;          // indents inside the tables
+constexpr int kRow = 6, kCell = 8;           // indents inside the tables
 constexpr int kDataRow = 8, kDataCell = 10;  // inside the spectral data table
 
 class Page {
@@ -31,9 +31,7 @@ class Page {
     line(cell(value), kCell);
     line("</tr>", kRow);
   }
-  static std::string cell(std::string_view value) {
-    return "<td>" + std::string(value) + "</td>";
-  }
+  static std::string cell(std::string_view value) { return "<td>" + std::string(value) + "</td>"; }
 
  private:
   std::string& out_;
@@ -62,9 +60,9 @@ void presetRows(Page& p, const AnalyserSettings& s, const std::string& mode,
   if (s.PresetTime == 0.0f && f == 3) return;
   p.row("<td>Preset mode:</td>", text);
   if (f == 6 || f == 7) {
-    p.row("<td>Preset value (sec or counts):</td>",
-          ReportFloat(s.PresetTime, loc) + " sec or " + std::to_string(s.PresetCounts) +
-              " counts ");
+    p.row(
+        "<td>Preset value (sec or counts):</td>",
+        ReportFloat(s.PresetTime, loc) + " sec or " + std::to_string(s.PresetCounts) + " counts ");
   } else if (f <= 1) {
     p.row("<td>Preset value :</td>", "none");
   } else if (f & PF_TIME_PRESET) {
@@ -129,10 +127,8 @@ void hardwareSection(Page& p, const Globals& g, float tick, const NumberLocale& 
 void acquisitionSection(Page& p, const Globals& g, const ReportOptions& o) {
   const AnalyserSettings& s = g.gAnalyserSettings;
   const NumberLocale& loc = o.locale;
-  const std::string date =
-      o.longDate ? o.longDate(g.gMeasStart) : DefaultLongDate(g.gMeasStart);
-  const std::string time =
-      o.longTime ? o.longTime(g.gMeasStart) : DefaultLongTime(g.gMeasStart);
+  const std::string date = o.longDate ? o.longDate(g.gMeasStart) : DefaultLongDate(g.gMeasStart);
+  const std::string time = o.longTime ? o.longTime(g.gMeasStart) : DefaultLongTime(g.gMeasStart);
   const std::string mode = s.AcqMode == 0 ? "PHA" : "MCS";
   p.line("<h2>Data acquisition</h2>");
   p.line("");
@@ -144,9 +140,9 @@ void acquisitionSection(Page& p, const Globals& g, const ReportOptions& o) {
   presetRows(p, s, mode, loc);
   p.row("<td>Elapsed live time (sec):</td>", ReportFloat(g.gLiveTime, loc));
   p.row("<td>Elapsed real time (sec):</td>", ReportFloat(g.gRealTime, loc));
-  const std::string dead =
-      g.gRealTime > 0 ? ReportFixed((1.0f - g.gLiveTime / g.gRealTime) * 100.0f, 2, loc)
-                      : ReportFixed(0, 2, loc);
+  const std::string dead = g.gRealTime > 0
+                               ? ReportFixed((1.0f - g.gLiveTime / g.gRealTime) * 100.0f, 2, loc)
+                               : ReportFixed(0, 2, loc);
   p.row("<td>Dead time:</td>", dead + "%");
   p.row("<td>Throughput (cps):</td>",
         ReportFixed(sTotalCountRate(g.gSpectrum, g.gChannels, g.gLiveTime), 1, loc));
@@ -199,9 +195,9 @@ void roiSection(Page& p, const Globals& g, const NumberLocale& loc) {
          {std::to_string(n), std::to_string(r->lROILCh()) + " - " + std::to_string(r->lROIRCh()),
           ReportFixed(r->sCentCh(), 2, loc), ReportFixed(r->sCentEn(), 2, loc),
           szFormatNum(r->lInt(), loc), szFormatNum(r->lBkgIntVal(), loc),
-          szFormatNum(r->lNET(), loc), szFormatNum(r->sCentInt(), loc),
-          szFormatNum(r->lMax(), loc), ReportFixed(r->sFWHMch(), 2, loc),
-          ReportFixed(r->sFWHMen(), 2, loc), ReportFixed(r->sFWHMp(), 2, loc)})
+          szFormatNum(r->lNET(), loc), szFormatNum(r->sCentInt(), loc), szFormatNum(r->lMax(), loc),
+          ReportFixed(r->sFWHMch(), 2, loc), ReportFixed(r->sFWHMen(), 2, loc),
+          ReportFixed(r->sFWHMp(), 2, loc)})
       p.line(Page::cell(v), kCell);
     p.line("</tr>", kRow);
   }
@@ -262,14 +258,14 @@ void WriteStyleSheet(std::string* f, const ReportStyle& style) {
   block("h2 {", {"color: " + titleColor + ";", "text-align: left;",
                  "font-family: " + titleFont + ";", "margin-left: 0em;", "padding: 0 .5em;",
                  "width: 100%;", "border-bottom: 1px solid black;", "font: 12pt; "});
-  block("table.CommonTab {", {"font: 9pt, Tahoma;", "font-weight: normal;",
-                              "border-collapse: collapse;", "background: #FFFFFF;",
-                              "text-align: left;", "valign: center;", "padding: 10;",
-                              "width: 100%;"});
-  block("table.Settings {", {"font: 8pt, Tahoma;", "font-weight: normal;",
-                             "border-collapse: collapse;", "background: #FFFFFF;",
-                             "text-align: left;", "valign: center;", "padding: 10;",
-                             "width: 100%;"});
+  block("table.CommonTab {",
+        {"font: 9pt, Tahoma;", "font-weight: normal;", "border-collapse: collapse;",
+         "background: #FFFFFF;", "text-align: left;", "valign: center;", "padding: 10;",
+         "width: 100%;"});
+  block("table.Settings {",
+        {"font: 8pt, Tahoma;", "font-weight: normal;", "border-collapse: collapse;",
+         "background: #FFFFFF;", "text-align: left;", "valign: center;", "padding: 10;",
+         "width: 100%;"});
   block("table.Settings th {", {"font: 8pt, Tahoma;", "font-weight: normal;", "text-align: left;",
                                 "valign: center;", "background: #000080;", "color: #FFFFFF;"});
   block("table.Settings tr.even {",
@@ -316,8 +312,7 @@ std::string ReportPage(Globals& g, const ReportOptions& options) {
   if (rep.SpctSect) spectrumSection(p, g, loc);
   if (rep.PlotSect) {
     p.line("<h2 style=\"page-break-before: always\">Spectrum</h2>");
-    p.line(std::string("<img src=\"") + kReportPicture +
-           "\" alt=\"Spectrum\" width=\"100%\" />");
+    p.line(std::string("<img src=\"") + kReportPicture + "\" alt=\"Spectrum\" width=\"100%\" />");
     p.line("<br />");
   }
   p.line("</body>");

@@ -59,8 +59,8 @@ std::string general(double x, int precision, const NumberLocale& loc) {
   if (!std::isfinite(x)) return "0";
   if (x == 0) return "0";  // also -0
   std::array<char, 64> buf{};
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::general,
-                         precision);
+  auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::general, precision);
   return localise(std::string_view(buf.data(), r.ptr - buf.data()), loc);
 }
 
@@ -83,10 +83,18 @@ std::string HtmlEscape(std::string_view text) {
     }
     const char c = text[i++];
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
     }
@@ -107,8 +115,8 @@ std::string ReportDouble(double x, const NumberLocale& loc) { return general(x, 
 std::string ReportFixed(double x, int decimals, const NumberLocale& loc) {
   if (!std::isfinite(x)) x = 0;
   std::array<char, 400> buf{};
-  auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed,
-                         decimals);
+  auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed, decimals);
   std::string_view s(buf.data(), r.ec == std::errc() ? r.ptr - buf.data() : 0);
   // A value that rounds to zero is written without its sign.
   if (!s.empty() && s.front() == '-' && s.find_first_not_of("-0.") == std::string_view::npos)
@@ -120,9 +128,9 @@ namespace {
 
 constexpr std::array<const char*, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                               "Thursday", "Friday", "Saturday"};
-constexpr std::array<const char*, 12> kMonths = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
 
 std::string two(int v) {
   std::string s = std::to_string(v);
@@ -135,8 +143,8 @@ std::string DefaultLongDate(const SpectrumDateTime& t) {
   using namespace std::chrono;
   const year_month_day ymd{year{t.year}, month{static_cast<unsigned>(t.month)},
                            day{static_cast<unsigned>(t.day)}};
-  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.year < -32767 ||
-      t.year > 32767 || !ymd.ok())
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.year < -32767 || t.year > 32767 ||
+      !ymd.ok())
     return std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day);
   const weekday wd{sys_days{ymd}};
   return std::string(kDays[wd.c_encoding()]) + ", " + kMonths[t.month - 1] + " " +
@@ -144,8 +152,7 @@ std::string DefaultLongDate(const SpectrumDateTime& t) {
 }
 
 std::string DefaultLongTime(const SpectrumDateTime& t) {
-  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
-      t.second > 59)
+  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
     return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
   const int h12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
   return std::to_string(h12) + ":" + two(t.minute) + ":" + two(t.second) +
@@ -178,9 +185,8 @@ bool IsStyleFontName(std::string_view v) {
     if (n == 0) return false;
     if (n == 1) {
       const char c = v[i];
-      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '_' ||
-                      c == '.' || c == ',';
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == ' ' || c == '-' || c == '_' || c == '.' || c == ',';
       if (!ok) return false;
     }
     i += n;

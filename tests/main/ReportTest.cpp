@@ -34,8 +34,7 @@ std::string firstDifference(const std::string& want, const std::string& got) {
         size_t e = s.find('\n', start);
         return s.substr(start, e == std::string::npos ? std::string::npos : e - start);
       };
-      return "line " + std::to_string(line) + ": want [" + end(want) + "] got [" + end(got) +
-             "]";
+      return "line " + std::to_string(line) + ": want [" + end(want) + "] got [" + end(got) + "]";
     }
     if (want[i] == '\n') {
       ++line;
@@ -194,12 +193,11 @@ TEST_P(ReportGoldenPreset, DataAcquisitionSection) {
   expectGolden(std::string("preset_") + c.name, ReportPage(g, pointOptions()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReportGoldenPreset,
-    ::testing::Values(PresetCase{"live_time_zero", 3, 0.0f, 0, 300.0f},
-                      PresetCase{"counts_window", 5, 0.0f, 250000, 300.0f},
-                      PresetCase{"real_time_zero", 0, 0.0f, 0, 0.0f}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReportGoldenPreset,
+                         ::testing::Values(PresetCase{"live_time_zero", 3, 0.0f, 0, 300.0f},
+                                           PresetCase{"counts_window", 5, 0.0f, 250000, 300.0f},
+                                           PresetCase{"real_time_zero", 0, 0.0f, 0, 0.0f}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // The preset texts for the remaining flag values, row by row.
 struct PresetTextCase {
@@ -228,9 +226,9 @@ TEST_P(ReportPresetText, ModeAndValueRows) {
   ASSERT_FALSE(rows.empty());
   EXPECT_NE(rows.find(std::string("<td>") + c.mode + "</td>"), std::string::npos) << rows;
   if (*c.label) {
-    EXPECT_NE(rows.find(std::string("        ") + c.label + "\r\n        <td>" + c.value +
-                        "</td>\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        rows.find(std::string("        ") + c.label + "\r\n        <td>" + c.value + "</td>\r\n"),
+        std::string::npos)
         << rows;
   } else {
     EXPECT_NE(rows.find("</tr>\r\n      <tr>\r\n      </tr>\r\n"), std::string::npos) << rows;
@@ -276,9 +274,9 @@ TEST(ReportPage, HighVoltageIsOnOnlyForBitZero) {
     int32_t status;
     const char* text;
   };
-  for (const Case& c : {Case{0, "650.0 (OFF)"}, Case{HV_ON, "650.0 (ON)"},
-                        Case{HV_RAMPING, "650.0 (OFF)"}, Case{HV_INHIBITED, "650.0 (OFF)"},
-                        Case{HV_ON | HV_RAMPING, "650.0 (ON)"}}) {
+  for (const Case& c :
+       {Case{0, "650.0 (OFF)"}, Case{HV_ON, "650.0 (ON)"}, Case{HV_RAMPING, "650.0 (OFF)"},
+        Case{HV_INHIBITED, "650.0 (OFF)"}, Case{HV_ON | HV_RAMPING, "650.0 (ON)"}}) {
     Globals g;
     allSections(g.gPrefs, false);
     g.gPrefs.Report.HardwareSect = true;
@@ -298,8 +296,7 @@ TEST(ReportPage, ClockFrequencyZeroBecomes25MHzInTheRecord) {
   g.gAnalyserSettings.RiseTime = 100;
   const std::string page = ReportPage(g, pointOptions());
   EXPECT_EQ(g.gAnalyserSettings.ClockFrequency, 25000000);
-  EXPECT_NE(page.find("<td>Rise time (&mu;sec):</td>\r\n        <td>4.00</td>"),
-            std::string::npos);
+  EXPECT_NE(page.find("<td>Rise time (&mu;sec):</td>\r\n        <td>4.00</td>"), std::string::npos);
 }
 
 TEST(ReportPage, NumbersTakeTheUsersDecimalSeparator) {
@@ -369,13 +366,11 @@ TEST_P(ReportStyleSheetColor, InvalidValuesFallBackToTheBuiltInStyle) {
 INSTANTIATE_TEST_SUITE_P(
     Values, ReportStyleSheetColor,
     ::testing::Values(StyleCase{"six_digits", "#0A0B0C", true},
-                      StyleCase{"three_digits", "#abc", true},
-                      StyleCase{"named", "navy", true},
+                      StyleCase{"three_digits", "#abc", true}, StyleCase{"named", "navy", true},
                       StyleCase{"closes_block", "red;} body{display:none", false},
                       StyleCase{"closes_sheet", "</style><script>x</script>", false},
                       StyleCase{"bad_hex", "#GG0000", false},
-                      StyleCase{"five_digits", "#12345", false},
-                      StyleCase{"empty", "", false}),
+                      StyleCase{"five_digits", "#12345", false}, StyleCase{"empty", "", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ReportStyleSheet, FontNamesAreCheckedAndOtherValuesKept) {
@@ -404,12 +399,12 @@ TEST(ReportFormat, EscapeRepairsEncodingAndControls) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"a&b<c>d\"e'", "a&amp;b&lt;c&gt;d&quot;e'"},
-                        Case{"Größe €", "Größe €"},
-                        Case{"Lat\xE9n", "Lat\xEF\xBF\xBDn"},            // Latin-1 byte
-                        Case{"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},    // overlong "/"
-                        Case{"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-                        Case{"line\r\nnext\x01", "line  next "}})
+  for (const Case& c :
+       {Case{"a&b<c>d\"e'", "a&amp;b&lt;c&gt;d&quot;e'"}, Case{"Größe €", "Größe €"},
+        Case{"Lat\xE9n", "Lat\xEF\xBF\xBDn"},          // Latin-1 byte
+        Case{"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong "/"
+        Case{"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        Case{"line\r\nnext\x01", "line  next "}})
     EXPECT_EQ(HtmlEscape(c.in), c.out) << c.in;
 }
 

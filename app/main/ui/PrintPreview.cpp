@@ -15,10 +15,10 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
-#include <memory>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 #include <vector>
 
 #include "ReportFormat.h"
@@ -143,8 +143,7 @@ ReportOptions PrintPreview::SystemReportOptions() {
   o.longTime = [](const SpectrumDateTime& t) {
     const QTime tm(t.hour, t.minute, t.second);
     const QLocale loc = QLocale::system();
-    return tm.isValid() ? loc.toString(tm, longTimeFormat(loc)).toStdString()
-                        : DefaultLongTime(t);
+    return tm.isValid() ? loc.toString(tm, longTimeFormat(loc)).toStdString() : DefaultLongTime(t);
   };
   return o;
 }

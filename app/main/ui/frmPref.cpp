@@ -49,8 +49,7 @@ void paintColorButton(QPushButton* b, int32_t oleColor) {
   const QColor q(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
   // Text in black or white, whichever reads on the colour.
   const QString fore = q.lightness() > 128 ? "#000000" : "#FFFFFF";
-  b->setStyleSheet(QString("QPushButton { background-color: %1; color: %2; }")
-                       .arg(q.name(), fore) +
+  b->setStyleSheet(QString("QPushButton { background-color: %1; color: %2; }").arg(q.name(), fore) +
                    "QPushButton:disabled { color: #808080; }");
   b->update();
 }
@@ -94,12 +93,18 @@ frmPref::~frmPref() = default;
 
 std::string frmPref::ColorDialogTitle(int32_t which) {
   switch (which) {
-    case 1: return "Background Color";
-    case 2: return "Graph Color";
-    case 16: return "Ticks Color";
-    case 32: return "Cursor Color";
-    case 128: return "Roi Color";
-    default: return {};
+    case 1:
+      return "Background Color";
+    case 2:
+      return "Graph Color";
+    case 16:
+      return "Ticks Color";
+    case 32:
+      return "Cursor Color";
+    case 128:
+      return "Roi Color";
+    default:
+      return {};
   }
 }
 
@@ -163,8 +168,8 @@ QWidget* frmPref::buildProgramTab() {
   grid->addLayout(one, row++, 0, 1, 4);
   grid->addWidget(lblSelectROIColor_, row++, 0, 1, 4);
   for (int i = 0; i < 8; ++i) {
-    auto* b = button(fra, ("cmdRoiColor" + std::to_string(i)).c_str(),
-                     "ROI No" + QString::number(i + 1));
+    auto* b =
+        button(fra, ("cmdRoiColor" + std::to_string(i)).c_str(), "ROI No" + QString::number(i + 1));
     cmdRoiColor_[size_t(i)] = b;
     grid->addWidget(b, row + i / 4, i % 4);
   }
@@ -334,7 +339,7 @@ void frmPref::LoadControls() {
   cmbYScale_->setCurrentIndex(d.SpctScaleMode >= 0 && d.SpctScaleMode <= 2 ? d.SpctScaleMode : -1);
   cmbPlotType_->addItems({"Dots", "Lines", "Histograms"});
   cmbPlotType_->setCurrentIndex(d.SpctGraphType >= 1 && d.SpctGraphType <= 3 ? d.SpctGraphType - 1
-                                                                               : -1);
+                                                                             : -1);
   chkGrid_->setChecked(d.SpctShowGrid);
   chkFill_->setChecked(d.SpctFilled);
   chkFollowup_->setChecked(pref_.RoiFollowUp);
@@ -398,8 +403,8 @@ void frmPref::FillReportStyles() {
 void frmPref::ApplyProcessingEnabled() {
   const bool on = chkProcEnable_->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{
-           lblDataDir_, txtDataDir_, cmdDataDirBrowse_, lblFileName_, txtFileName_,
-           lblExtProg_, txtExtProg_, cmdExtProgBrowse_, lblProgArgs_, txtProgArgs_})
+           lblDataDir_, txtDataDir_, cmdDataDirBrowse_, lblFileName_, txtFileName_, lblExtProg_,
+           txtExtProg_, cmdExtProgBrowse_, lblProgArgs_, txtProgArgs_})
     w->setEnabled(on);
 }
 
@@ -411,14 +416,23 @@ int32_t frmPref::nPickColor(int32_t which, int16_t index) {
   int32_t color = 0;
   const DisplayPrefs& d = pref_.Display;
   switch (which) {
-    case 1: color = d.SpctBackColor; break;
-    case 2: color = d.SpctForeColor; break;
-    case 16: color = d.SpctScaleColor; break;
-    case 32: color = d.SpctCurColor; break;
+    case 1:
+      color = d.SpctBackColor;
+      break;
+    case 2:
+      color = d.SpctForeColor;
+      break;
+    case 16:
+      color = d.SpctScaleColor;
+      break;
+    case 32:
+      color = d.SpctCurColor;
+      break;
     case 128:
       if (index >= 0 && size_t(index) < d.RoiColors.size()) color = d.RoiColors[size_t(index)];
       break;
-    default: break;
+    default:
+      break;
   }
   return vorn::forms::ChooseColor(color) ? color : -1;
 }
@@ -462,8 +476,7 @@ void frmPref::cmdRoiColor_Click(int index) {
 void frmPref::cmdLocLib_Click() {
   vorn::forms::FileDialogRequest req;
   req.title = "Select nuclide library...";
-  req.filter =
-      "Nuclide Library files (*.nli)|*.nli|Text files (*.txt)|*.txt|All files (*.*)|*.*";
+  req.filter = "Nuclide Library files (*.nli)|*.nli|Text files (*.txt)|*.txt|All files (*.*)|*.*";
   req.filterIndex = 1;
   req.defaultExt = "nli";
   req.initialDir = env_.programFolder;

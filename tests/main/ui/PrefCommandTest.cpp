@@ -1,9 +1,9 @@
 // The main window's Edit "Preferences...": after OK or Cancel the plots take gPrefs again
 // and the settings file is rewritten.
-#include <QComboBox>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

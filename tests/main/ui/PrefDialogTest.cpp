@@ -1,6 +1,8 @@
 // The preferences dialog offscreen: OK assigns the copies, Cancel drops them; the preview
 // plot follows every display choice; the enabling rules, the browsers and the report
 // style list.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -297,8 +297,8 @@ TEST_F(PrefDialog, HighVoltageBoxFollowsTheReopenBox) {
 TEST_F(PrefDialog, ProcessingBoxEnablesAllRowsButStartIn) {
   g_.gPrefs.Process.EnableExtProcessing = true;
   frmPref d(g_, env_);
-  const char* const rows[] = {"lblDataDir", "txtDataDir",  "cmdDataDirBrowse", "lblFileName",
-                              "txtFileName", "lblExtProg", "txtExtProg", "cmdExtProgBrowse",
+  const char* const rows[] = {"lblDataDir",  "txtDataDir", "cmdDataDirBrowse", "lblFileName",
+                              "txtFileName", "lblExtProg", "txtExtProg",       "cmdExtProgBrowse",
                               "lblProgArgs", "txtProgArgs"};
   const char* const startIn[] = {"Label1", "txtStartDir", "cmdStartDirBrowse"};
   for (bool on : {true, false, true}) {
@@ -333,12 +333,12 @@ TEST_P(PrefDialogLibrary, OkStoresTheDefaultLibrary) {
   EXPECT_EQ(g_.gPrefs.DefNucLib, expand(c.after));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrefDialogLibrary,
-    ::testing::Values(LibCase{"EmptyIsNone", "/old.nli", "   ", "none"},
-                      LibCase{"MissingPathKeepsTheOld", "/old.nli", "/no/such/lib.nli", "/old.nli"},
-                      LibCase{"ExistingPathIsTaken", "none", "@", "@"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PrefDialogLibrary,
+                         ::testing::Values(LibCase{"EmptyIsNone", "/old.nli", "   ", "none"},
+                                           LibCase{"MissingPathKeepsTheOld", "/old.nli",
+                                                   "/no/such/lib.nli", "/old.nli"},
+                                           LibCase{"ExistingPathIsTaken", "none", "@", "@"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PrefDialog, LibraryBrowserChecksTheIdentificationLine) {
   dir_.write("good.nli", "; a library\r\nfileid=VORN nuclide LIBRARY\r\n");
@@ -387,7 +387,8 @@ TEST_F(PrefDialog, FolderAndProgramBrowsersFillTheirBoxes) {
             (std::vector<std::string>{"Select data directory...", "Select startup directory..."}));
   ASSERT_EQ(dialogs_.FileRequests().size(), 1u);
   EXPECT_EQ(dialogs_.FileRequests()[0].title, "Select program...");
-  EXPECT_EQ(dialogs_.FileRequests()[0].filter, "Executable files (*.exe)|*.exe|All files (*.*)|*.*");
+  EXPECT_EQ(dialogs_.FileRequests()[0].filter,
+            "Executable files (*.exe)|*.exe|All files (*.*)|*.*");
   EXPECT_EQ(dialogs_.FileRequests()[0].initialDir, env_.programFolder);
 }
 
@@ -431,6 +432,21 @@ TEST_F(PrefDialog, PicturesOfEveryTab) {
     QApplication::processEvents();
     savePicture(d, "frmPref_" + tabs->tabText(i).toStdString() + ".png");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrefDialog, HandEditedDisplayValuesOutsideTheListsSelectNothingAndAreKept) {
+  g_.gPrefs.Display.SpctScaleMode = 7;
+  g_.gPrefs.Display.SpctGraphType = 0;
+  frmPref d(g_, env_);
+  EXPECT_EQ(child<QComboBox>(d, "cmbYScale")->currentIndex(), -1);
+  EXPECT_EQ(child<QComboBox>(d, "cmbPlotType")->currentIndex(), -1);
+  click(d, "cmdOk");
+  EXPECT_EQ(g_.gPrefs.Display.SpctScaleMode, 7);
+  EXPECT_EQ(g_.gPrefs.Display.SpctGraphType, 0);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The main window's Print command and tool-bar button: every ROI recomputed first, then
 // the print preview writes its page and picture into the settings folder.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
 

@@ -1,21 +1,21 @@
 // The print preview offscreen: the picture, the page and its address after the start
 // timer, a page that cannot be written, printing to a PDF file, closing.
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QElapsedTimer>
-#include <QThread>
-#include <QTimer>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -56,8 +56,7 @@ class ReportPreview : public ::testing::Test {
       g_.gSpectrum[c] = 200 + std::max(0, 40000 - 60 * a * a) + (c < 100 ? 3000 - 30 * c : 0);
     }
     auto& r = g_.gPrefs.Report;
-    r.PlotSect = r.SpctSect = r.HardwareSect = r.ROISect = r.CalibrationSect = r.DataAcqSect =
-        true;
+    r.PlotSect = r.SpctSect = r.HardwareSect = r.ROISect = r.CalibrationSect = r.DataAcqSect = true;
     g_.gPrefs.Report.Style.HeaderBack = "#000080";
     g_.gPrefs.Report.Style.HeaderFore = "#FFFFFF";
     g_.gSpectrumID = "Größe <1>";
@@ -179,8 +178,8 @@ TEST_F(ReportPreview, PictureMatchesTheMainPlotInTheFixedColours) {
   ASSERT_EQ(main_.SaveToPNG(ref, 1000, 600, &result), comlite::S_OK);
   ASSERT_EQ(result, 0);
   const QImage want = QImage(QString::fromStdString(ref)).convertToFormat(QImage::Format_RGB32);
-  const QImage got = QImage(QString::fromStdString(dir_.file("spect.png")))
-                         .convertToFormat(QImage::Format_RGB32);
+  const QImage got =
+      QImage(QString::fromStdString(dir_.file("spect.png"))).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(want.size(), got.size());
   EXPECT_TRUE(want == got);
   if (want != got) {
