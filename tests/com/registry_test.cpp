@@ -201,4 +201,55 @@ TEST(RegistryPath, DefaultsToTheFileBesideTheRuntimeInTheProgramFolder) {
     unsetenv("VORN_COM_REGISTRY");
 }
 
+// The registry text as read: lines split by the profile engine, the registry's own stricter
+// rules on top. A text that is refused is never rewritten.
+struct TextCase {
+  const char* name;
+  const char* text;
+  bool ok;
+  const char* key;    // looked up when ok
+  const char* value;  // expected value of "@" there (nullptr: none)
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class ComRegistryText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ComRegistryText, ParsesOrRefusesTheWholeText) {
+  const TextCase& c = GetParam();
+  Registry r;
+  ASSERT_EQ(Registry::parse(c.text, &r), c.ok);
+  if (!c.ok) return;
+  auto v = r.value(c.key);
+  if (!c.value) {
+    EXPECT_FALSE(v.has_value());
+  } else {
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(*v, c.value);
+  }
+  Registry again;
+  ASSERT_TRUE(Registry::parse(r.serialize(), &again)) << "what is written reads back";
+  EXPECT_EQ(again.serialize(), r.serialize());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComRegistryText,
+    ::testing::Values(
+        TextCase{"CrLfAndLf", "[K]\r\n@=v\n[L]\n@=w\r\n", true, "L", "w"},
+        TextCase{"ByteOrderMark", "\xEF\xBB\xBF[K]\r\n@=v\r\n", true, "K", "v"},
+        TextCase{"SemicolonAndHashComments", "; a\r\n# b\r\n[K]\r\n  # c\r\n@=v\r\n", true, "K",
+                 "v"},
+        TextCase{"ValueKeptExactly", "[K]\r\n@ = two  words \t\r\n", true, "K", " two  words \t"},
+        TextCase{"EqualsInValue", "[K]\r\n@=a=b\r\n", true, "K", "a=b"},
+        TextCase{"LaterValueWins", "[K]\r\n@=first\r\n@=second\r\n", true, "K", "second"},
+        TextCase{"RepeatedKeyMerges", "[K]\r\na=1\r\n[k]\r\n@=2\r\n", true, "K", "2"},
+        TextCase{"KeyWithoutValues", "[K\\Sub]\r\n", true, "K\\Sub", nullptr},
+        TextCase{"HeaderNotClosed", "[K\r\n@=v\r\n", false, "", nullptr},
+        TextCase{"BracketInsideKey", "[A]B]\r\n", false, "", nullptr},
+        TextCase{"EmptyKeyPart", "[A\\\\B]\r\n", false, "", nullptr},
+        TextCase{"ValueBeforeAnyKey", "@=v\r\n[K]\r\n", false, "", nullptr},
+        TextCase{"LineWithoutEquals", "[K]\r\njust words\r\n", false, "", nullptr},
+        TextCase{"ValueNameLooksLikeHeader", "[K]\r\n[x=1\r\n", false, "", nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
