@@ -160,6 +160,8 @@ TEST_F(RoiMouse, RightButtonShowsThePopup) {
 
   // "Edit ROI..." hands the ROI under the cursor to the dialog, found by its item.
   ShowPreviewROIs(window_->rois(), {{"p", true, {"0", "1023", "", ""}}}, false);
+  act("mnuViewZoomIn")->trigger();  // the overview plot shows while zoomed
+  picture("roi_with_preview");
   std::shared_ptr<clsROI> edited;
   int16_t position = 0;
   window_->roiDialogs.edit = [&](int16_t p, const std::shared_ptr<clsROI>& r) {
