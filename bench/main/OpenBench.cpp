@@ -1,6 +1,6 @@
 // Speed goal: "&Open..." of a 16384-channel spectrum file after its dialog (reading, both
 // plots, the ROIs of the file, the state changes) in under 5 ms median. Report the median:
-//   main_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+//   open_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchGoal.h"
 #include "Globals.h"
 #include "ScriptedMsgBox.h"
 #include "SpectrumFile.h"
@@ -59,6 +60,7 @@ void BM_OpenFullSpectrum16384(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_OpenFullSpectrum16384)->Unit(benchmark::kMillisecond);
+VORN_BENCH_GOAL("BM_OpenFullSpectrum16384", "5 ms");
 
 }  // namespace
 
