@@ -86,8 +86,9 @@ void TopLevel::mnuFileConnect_Click() {
     path = chooser.SelectedDevicePath;
     type = chooser.SelectedDeviceType;
   }
-  ConnectMCA(path, type, true);
-  if (g_.gConnected) {
+  // Only the analyser opened here is remembered (one the auto-connect opened while the
+  // chooser was up is not the one chosen).
+  if (ConnectMCA(path, type, true) && g_.gConnected) {
     // The user chose an analyser: the reconnection at start-up has nothing left to do.
     StopAutoConnect();
     g_.gFromFile = false;

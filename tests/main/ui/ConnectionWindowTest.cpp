@@ -37,6 +37,7 @@ class ConnectionWindowBase : public TopLevelTest {
     previousHook_ = SetModalHook([this](QDialog& d) {
       if (auto* chooser = qobject_cast<frmDevices*>(&d)) {
         chooserSeen = true;
+        if (duringChooser) duringChooser();
         if (pickRow >= 0 && pickRow < chooser->lvDevices->topLevelItemCount()) {
           chooser->lvDevices->topLevelItem(pickRow)->setSelected(true);
           chooser->cmdOpen->click();
@@ -81,6 +82,7 @@ class ConnectionWindowBase : public TopLevelTest {
   ScriptedMsgBox boxes;
   int pickRow = 0;
   bool chooserSeen = false;
+  std::function<void()> duringChooser;  // timers that fire while the chooser is open
   std::vector<std::string> infoTexts;
   std::function<int(QDialog&)> previousHook_;
 };
@@ -580,6 +582,37 @@ TEST_F(ConnectionRecorded, AutoConnectTimerIsStoppedBeforeItsMessageBoxes) {
   EXPECT_EQ(timerActive, (std::vector<bool>{false, false}));
   EXPECT_EQ(countPrefix("OpenDevice"), 1);
   EXPECT_EQ(count("SetParam 22 = 1"), 1);
+}
+
+
+TEST_F(ConnectionRecorded, AutoConnectDuringTheChooserKeepsItsOwnPath) {
+  writePrefs("ETH:10.0.0.7", true, false);
+  io.devices = {"10.0.0.9|Other|10000043|3"};
+  TopLevel& w = open();
+  duringChooser = [&] { w.tmrConnect_Timer(); };
+  act("mnuFileConnect")->trigger();
+  EXPECT_EQ(count("OpenDevice 10.0.0.7 3"), 1);
+  EXPECT_EQ(count("OpenDevice 10.0.0.9 3"), 0);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].prompt, "Already connected");
+  EXPECT_EQ(g_.gPrefs.DetectorPath, "ETH:10.0.0.7") << "the chosen analyser was not opened";
+}
+
+TEST_F(ConnectionRecorded, MenuConnectStoresTheChosenNetworkAnalyser) {
+  TopLevel& w = open();
+  act("mnuFileConnect")->trigger();
+  ASSERT_TRUE(g_.gConnected);
+  EXPECT_EQ(g_.gPrefs.DetectorPath, "ETH:10.0.0.7");
+  Preferences stored;
+  bLoadPreferences(stored, env_);
+  EXPECT_EQ(stored.DetectorPath, "ETH:10.0.0.7") << "the settings file was rewritten";
+  EXPECT_FALSE(w.model().at("mnuFileConnect").enabled);
+  chooserSeen = false;
+  w.mnuFileConnect_Click();  // as the tool bar would
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].prompt, "Already connected");
+  EXPECT_FALSE(chooserSeen) << "no chooser while connected";
+  EXPECT_EQ(countPrefix("OpenDevice"), 1);
 }
 
 }  // namespace
