@@ -82,6 +82,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 frmPref::frmPref(Globals& g, const PrefEnvironment& env, QWidget* parent)
     : QDialog(parent), g_(g), env_(env), pref_(g.gPrefs), loc_(g.gFormLocation) {
+  // The report styles loader's information boxes, when the caller brought none.
+  if (!env_.showInfo)
+    env_.showInfo = [](const std::string& title, const std::string& text) {
+      vorn::forms::MsgBox(text, vorn::forms::vbInformation, title);
+    };
   setObjectName("frmPref");
   setWindowTitle("Preferences");
   buildUi();

@@ -450,3 +450,17 @@ TEST_F(PrefDialog, HandEditedDisplayValuesOutsideTheListsSelectNothingAndAreKept
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrefDialog, MissingStylesFileIsToldInAnInformationBox) {
+  std::filesystem::remove(dir_.path() / "RepStyles.ini");
+  env_.showInfo = nullptr;
+  frmPref d(g_, env_);
+  ASSERT_EQ(boxes_.Shown().size(), 1u);
+  EXPECT_EQ(boxes_.Shown()[0].title, "Error opening Report Styles");
+  EXPECT_EQ(boxes_.Shown()[0].icon(), vorn::forms::vbInformation);
+  EXPECT_NE(boxes_.Shown()[0].prompt.find("RepStyles.ini"), std::string::npos);
+}
+
+}  // namespace
