@@ -92,11 +92,22 @@ TEST_F(BatchEndToEnd, ThreeNumberedFilesEachWithItsMeasurement) {
   w.tmrRefresh->stop();  // the test drives the ticks
 
   const std::filesystem::path runs = dir_->path() / "runs";
+  const std::filesystem::path processed = dir_->path() / "processed";
   std::filesystem::create_directory(runs);
+  std::filesystem::create_directory(processed);
+  ProcessPrefs& proc = g_.gPrefs.Process;
+  proc.EnableExtProcessing = true;
+  proc.DataDir = processed.string();
+  proc.FileName = "latest";
+  proc.Program = "/opt/analyse";
+  proc.Arguments = "%D%F";
+  w.SetUIState(16);
+  EXPECT_TRUE(act("tbProcess")->isVisible());
 
   act("mnuMCABatch")->trigger();
   auto* dlg = w.findChild<frmBatch*>("frmBatch");
   ASSERT_NE(dlg, nullptr);
+  dlg->chkBatchProc->click();
   dialogs.AnswerFolder(runs.string());
   dlg->cmdBatchSubDir->click();
   dlg->txtNoOfMeas->setText("3");
@@ -158,6 +169,19 @@ TEST_F(BatchEndToEnd, ThreeNumberedFilesEachWithItsMeasurement) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Vorn_0001.SPE", "Vorn_0002.SPE", "Vorn_0003.SPE"}));
 
+  // Processing after every measurement, the last included, on the spectrum just measured.
+  const std::string latest = (processed / "latest.spe").string();
+  ASSERT_EQ(dialogs.Started().size(), 3u);
+  for (const ProgramStart& s : dialogs.Started()) {
+    EXPECT_EQ(s.program, "/opt/analyse");
+    EXPECT_EQ(s.arguments, std::vector<std::string>{latest});
+  }
+  SpectrumDocument last;
+  std::string lastError;
+  ASSERT_TRUE(SpectrumFile::readFullFile(latest, last, lastError)) << lastError;
+  EXPECT_EQ(std::vector<int32_t>(last.counts.begin(), last.counts.begin() + 1024),
+            measured[2].counts);
+
   for (int m = 0; m < 3; ++m) {
     SCOPED_TRACE("file " + std::to_string(m + 1));
     SpectrumDocument doc;
@@ -205,6 +229,42 @@ TEST_F(BatchEndToEnd, DisconnectEndsAWaitingBatch) {
                           std::filesystem::directory_iterator()),
             1);
   EXPECT_EQ(label("lblBATCH"), "BATCH OFF");
+}
+
+TEST_F(BatchEndToEnd, StopFromTheMenuAsksAndEndsTheBatchFirst) {
+  TopLevel& w = open();
+  act("mnuFileConnect")->trigger();
+  ASSERT_TRUE(g_.gConnected);
+  w.tmrRefresh->stop();
+  act("mnuMCABatch")->trigger();
+  auto* dlg = w.findChild<frmBatch*>("frmBatch");
+  ASSERT_NE(dlg, nullptr);
+  dlg->txtBatchSubDir->setText(QString::fromStdString(dir_->path().string()));
+  dlg->cmdBatchStart->click();
+  ASSERT_TRUE(g_.gBatchRunning);
+  EXPECT_FALSE(act("mnuMCABatch")->isEnabled()) << "no second batch while one runs";
+
+  boxes.Answer(vbCancel);
+  act("mnuMCAStop")->trigger();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].title, "Stop Batch Acquisition");
+  EXPECT_TRUE(g_.gBatchRunning);
+  int32_t status = 0;
+  io_->GetAcquisitionStatus(g_.gDeviceHandle, status);
+  EXPECT_NE(status, 0) << "Cancel leaves the analyser acquiring";
+
+  boxes.Answer(vbOK);
+  act("mnuMCAStop")->trigger();
+  EXPECT_FALSE(g_.gBatchRunning);
+  EXPECT_FALSE(g_.gAcquiring);
+  io_->GetAcquisitionStatus(g_.gDeviceHandle, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(label("lblBATCH"), "BATCH OFF");
+  // The idle ticks that follow save nothing for the stopped batch.
+  w.tmrRefresh_Timer();
+  w.tmrRefresh_Timer();
+  EXPECT_FALSE(std::filesystem::exists(dir_->path() / "Vorn_0001.SPE"));
+  act("mnuFileDisconnect")->trigger();
 }
 
 }  // namespace
