@@ -4,17 +4,12 @@
 #include "comlite/comptr.h"
 #include "comlite/errorinfo.h"
 #include "comlite/members.h"
+#include "fileio/AsciiText.h"
 
 namespace comlite {
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (lower(*a) != lower(*b)) return false;
-  return *a == *b;
-}
+bool sameName(const char* a, const char* b) { return ascii::equalsNoCase(a, b); }
 
 const MemberInfo* select(std::span<const MemberInfo> members, DISPID id, WORD flags) {
   const MemberInfo* fallback = nullptr;

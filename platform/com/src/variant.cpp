@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "comlite/dispatch.h"
+#include "fileio/AsciiText.h"
 #include "vtinfo.h"
 
 namespace comlite {
@@ -191,22 +192,8 @@ HRESULT storeReal(double x, VARTYPE vt, VARIANT* out) {
   return S_OK;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using ascii::equalsNoCase;
+using ascii::trim;
 
 // For a number text beyond the range of double: whether it is too large (else it
 // is too small and reads as 0). Compares where its first significant digit sits
