@@ -2,6 +2,8 @@
 // a recording analyser.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "AcqPoller.h"
 #include "AcqTexts.h"
 #include "../settings/RecordingDeviceIO.h"
@@ -185,6 +187,7 @@ struct LostCase {
   const char* name;
   int32_t code;
 };
+
 void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
 
 class AcqPollLostLink : public PollFixture, public ::testing::WithParamInterface<LostCase> {};

@@ -2,6 +2,8 @@
 // auto-connect decision and its high-voltage switch-on, and a lost link.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Connection.h"
 #include "ScriptedMsgBox.h"
 #include "../settings/RecordingDeviceIO.h"

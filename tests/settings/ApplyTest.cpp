@@ -2,6 +2,8 @@
 // high-voltage limit, and what Apply and Store tell the user.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "AnalyserSettingsService.h"

@@ -2,6 +2,8 @@
 // analyser, the decoding of each answer, and the values a refused read leaves.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "AnalyserSettingsService.h"
@@ -168,6 +170,8 @@ struct DecodeCase {
   int32_t expected;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 int32_t gpio1Function(const Globals& g) { return g.gAnalyserSettings.GPIO1Function; }
 int32_t gpio1Negative(const Globals& g) { return g.gAnalyserSettings.GPIO1Negative; }
 int32_t gpio2Negative(const Globals& g) { return g.gAnalyserSettings.GPIO2Negative; }
@@ -178,8 +182,6 @@ int32_t clock(const Globals& g) { return g.gAnalyserSettings.ClockFrequency; }
 int32_t fineGainMax(const Globals& g) { return g.gAnalyserSettings.FineGainMax; }
 int32_t hvOn(const Globals& g) { return g.gAnalyserSettings.HVOn; }
 int32_t channels(const Globals& g) { return g.gChannels; }
-
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadParamsDecode : public ReadFixture, public ::testing::WithParamInterface<DecodeCase> {};
 

@@ -2,6 +2,7 @@
 // analyser of the real device library end to end, then the auto-connect, the instrument's
 // safety and a lost link against a recording analyser.
 #include <QLabel>
+#include <ostream>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
@@ -292,6 +293,8 @@ struct AutoCase {
   const char* openCall;  // nullptr: no attempt
 };
 
+void PrintTo(const AutoCase& c, std::ostream* os) { *os << c.name; }
+
 class ConnectionAutoConnect : public ConnectionRecorded,
                               public ::testing::WithParamInterface<AutoCase> {};
 
@@ -358,6 +361,8 @@ struct SafetyCase {
   Safety scenario;
   int hvOnCommands;  // "SetParam 22 = 1" expected
 };
+
+void PrintTo(const SafetyCase& c, std::ostream* os) { *os << c.name; }
 
 class ConnectionSafety : public ConnectionRecorded,
                          public ::testing::WithParamInterface<SafetyCase> {};
@@ -510,7 +515,6 @@ TEST_F(ConnectionRecorded, LostLinkIsReportedOnceAndTheSpectrumStays) {
   picture("connection_lost");
 }
 
-
 // Runs code while a box is open, as a user's event loop would run timers meanwhile.
 class BoxWithEvents : public IMsgBoxService {
  public:
@@ -583,7 +587,6 @@ TEST_F(ConnectionRecorded, AutoConnectTimerIsStoppedBeforeItsMessageBoxes) {
   EXPECT_EQ(countPrefix("OpenDevice"), 1);
   EXPECT_EQ(count("SetParam 22 = 1"), 1);
 }
-
 
 TEST_F(ConnectionRecorded, AutoConnectDuringTheChooserKeepsItsOwnPath) {
   writePrefs("ETH:10.0.0.7", true, false);

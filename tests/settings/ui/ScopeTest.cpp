@@ -2,6 +2,8 @@
 // model's full scale, offscreen.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -67,6 +69,8 @@ struct ScaleCase {
   int16_t sample;
   int row;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 class ScopeScale : public ScopeFixture, public ::testing::WithParamInterface<ScaleCase> {};
 
