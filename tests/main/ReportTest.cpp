@@ -176,6 +176,8 @@ struct PresetCase {
   float realTime;
 };
 
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
+
 class ReportGoldenPreset : public ::testing::TestWithParam<PresetCase> {};
 
 TEST_P(ReportGoldenPreset, DataAcquisitionSection) {
@@ -208,6 +210,8 @@ struct PresetTextCase {
   const char* label;  // the value row's label, empty for a row without cells
   const char* value;
 };
+
+void PrintTo(const PresetTextCase& c, std::ostream* os) { *os << c.name; }
 
 class ReportPresetText : public ::testing::TestWithParam<PresetTextCase> {};
 
@@ -345,6 +349,8 @@ struct StyleCase {
   const char* value;
   bool kept;
 };
+
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 
 class ReportStyleSheetColor : public ::testing::TestWithParam<StyleCase> {};
 
