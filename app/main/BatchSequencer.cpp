@@ -24,8 +24,7 @@ std::string BatchSafeNamePart(const std::string& text) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (c == '/' || c == '\\' || u < 0x20 || u == 0x7f) c = '_';
   }
-  if (!out.empty() && out.find_first_not_of('.') == std::string::npos)
-    out.assign(out.size(), '_');
+  if (!out.empty() && out.find_first_not_of('.') == std::string::npos) out.assign(out.size(), '_');
   return out;
 }
 
@@ -177,9 +176,9 @@ void BatchSequencer::StopBatch() {
 
 bool BatchSequencer::ConfirmStop() {
   if (!g_.gBatchRunning) return true;
-  const MsgResult answer =
-      MsgBox("You're under batch mode\r\nStop will abort the Batch sequence\r\nDo you want to Stop?",
-             vbOKCancel | vbExclamation, "Stop Batch Acquisition");
+  const MsgResult answer = MsgBox(
+      "You're under batch mode\r\nStop will abort the Batch sequence\r\nDo you want to Stop?",
+      vbOKCancel | vbExclamation, "Stop Batch Acquisition");
   if (answer != vbOK) return false;
   cmd_.StopWaitTimer();
   g_.gBatchWaitElapsed = 0.0f;

@@ -84,7 +84,7 @@ class BatchSequencer {
   IBatchCommands& cmd_;
   BatchClock clock_;
   int64_t waitHalfTicks_ = 0;  // the wait so far, in ticks
-  float waitShown_ = 0.0f;      // what it last wrote into gBatchWaitElapsed
+  float waitShown_ = 0.0f;     // what it last wrote into gBatchWaitElapsed
   bool inDoBatch_ = false;
   bool inWaitTick_ = false;
   bool saveFailureShown_ = false;

@@ -18,8 +18,7 @@ std::string trimBlanks(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-std::string replaceAll(const std::string& text, const std::string& token,
-                       const std::string& with) {
+std::string replaceAll(const std::string& text, const std::string& token, const std::string& with) {
   std::string out;
   size_t pos = 0;
   for (;;) {
@@ -154,8 +153,7 @@ bool PlanProcessStart(const ProcessPrefs& prefs, const std::string& programFolde
 
   plan.start.workingDir = ProcessWorkingFolder(prefs.StartupDir, plan.dataFolder, programFolder);
   std::error_code ec;
-  if (plan.start.workingDir.empty() ||
-      !std::filesystem::is_directory(plan.start.workingDir, ec)) {
+  if (plan.start.workingDir.empty() || !std::filesystem::is_directory(plan.start.workingDir, ec)) {
     error = "The working folder \"" + plan.start.workingDir + "\" does not exist.";
     return false;
   }
@@ -172,8 +170,7 @@ bool RunExternalProcess(const ProcessPrefs& prefs, const std::string& programFol
     return false;
   }
   error.clear();
-  if (!PlanProcessStart(prefs, programFolder, plan, error) ||
-      !StartProgram(plan.start, error)) {
+  if (!PlanProcessStart(prefs, programFolder, plan, error) || !StartProgram(plan.start, error)) {
     MsgBox("Failed to execute application: " + error, vbCritical, "Vorn");
     return false;
   }

@@ -44,7 +44,7 @@ std::string ProcessWorkingFolder(const std::string& startupDir, const std::strin
 struct ProcessPlan {
   std::string dataFolder;  // ends in "/"
   std::string fileName;
-  std::string filePath;    // dataFolder + fileName
+  std::string filePath;  // dataFolder + fileName
   vorn::forms::ProgramStart start;
 };
 

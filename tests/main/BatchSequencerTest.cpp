@@ -201,9 +201,9 @@ TEST_F(BatchSeq, ProcessingRunsForEveryMeasurementTheLastIncluded) {
   std::vector<std::string> order;
   for (const auto& e : cmd.log)
     if (e.rfind("Save", 0) == 0 || e == "Process" || e == "Stop") order.push_back(e);
-  EXPECT_EQ(order, (std::vector<std::string>{
-                       "Save /data/Vorn_0001.SPE", "Process", "Save /data/Vorn_0002.SPE",
-                       "Process", "Save /data/Vorn_0003.SPE", "Process", "Stop"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"Save /data/Vorn_0001.SPE", "Process",
+                                             "Save /data/Vorn_0002.SPE", "Process",
+                                             "Save /data/Vorn_0003.SPE", "Process", "Stop"}));
 }
 
 struct WaitCase {
@@ -236,7 +236,8 @@ TEST_P(BatchSeqWait, NextMeasurementAfterTheWaitTicks) {
     seq.WaitTick();
     ++ticks;
     if (g.gBatchWaiting) {
-      EXPECT_EQ(cmd.label(), "BATCH ON (Waiting : " + TopLevelModel::FormatOneDecimal(ticks * 0.5) + ")");
+      EXPECT_EQ(cmd.label(),
+                "BATCH ON (Waiting : " + TopLevelModel::FormatOneDecimal(ticks * 0.5) + ")");
       EXPECT_EQ(cmd.starts, before);
     }
   }
@@ -274,8 +275,9 @@ TEST_F(BatchSeq, StopAnswers) {
   boxes.Answer(vbCancel);
   EXPECT_FALSE(seq.ConfirmStop());
   ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].prompt,
-            "You're under batch mode\r\nStop will abort the Batch sequence\r\nDo you want to Stop?");
+  EXPECT_EQ(
+      boxes.Shown()[0].prompt,
+      "You're under batch mode\r\nStop will abort the Batch sequence\r\nDo you want to Stop?");
   EXPECT_EQ(boxes.Shown()[0].title, "Stop Batch Acquisition");
   EXPECT_EQ(boxes.Shown()[0].buttons(), vbOKCancel);
   EXPECT_EQ(boxes.Shown()[0].icon(), vbExclamation);

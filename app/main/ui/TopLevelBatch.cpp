@@ -51,8 +51,8 @@ class BatchHost : public QObject {
 };
 
 BatchHost& batchHost(TopLevel& w) {
-  auto* host = dynamic_cast<BatchHost*>(
-      w.findChild<QObject*>("BatchHost", Qt::FindDirectChildrenOnly));
+  auto* host =
+      dynamic_cast<BatchHost*>(w.findChild<QObject*>("BatchHost", Qt::FindDirectChildrenOnly));
   if (!host) {
     host = new BatchHost(w);
     BatchSequencer& s = host->sequencer;

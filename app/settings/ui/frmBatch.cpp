@@ -24,7 +24,8 @@ using namespace vorn::forms;
 namespace {
 
 constexpr const char* kTitle = "Batch Settings";
-constexpr const char* kNeedFolder = "Please enter an existing subdirectory to store the spectra of the Batch";
+constexpr const char* kNeedFolder =
+    "Please enter an existing subdirectory to store the spectra of the Batch";
 
 std::string trimmed(const QLineEdit* box) { return box->text().trimmed().toStdString(); }
 
@@ -88,7 +89,9 @@ void frmBatchUpDown::step(int direction) {
 
 frmBatch::frmBatch(Globals& g, std::function<void()> startBatch,
                    std::function<bool()> saveBatchPrefs, QWidget* parent)
-    : QDialog(parent), g_(g), startBatch_(std::move(startBatch)),
+    : QDialog(parent),
+      g_(g),
+      startBatch_(std::move(startBatch)),
       saveBatchPrefs_(std::move(saveBatchPrefs)) {
   setObjectName("frmBatch");
   setWindowTitle("Setup batch acquisition");
@@ -125,9 +128,10 @@ void frmBatch::build() {
   txtBatchSubDir = line("txtBatchSubDir", &frmBatch::txtBatchSubDir_Change);
   cmdBatchSubDir = button("cmdBatchSubDir", "...", &frmBatch::cmdBatchSubDir_Click);
   cmdBatchSubDir->setFixedWidth(28);
-  chkBatchClear = check("chkBatchClear", "Clear after each measurement", &frmBatch::chkBatchClear_Click);
-  chkBatchProc = check("chkBatchProc", "Launch Process after each measurement",
-                       &frmBatch::chkBatchProc_Click);
+  chkBatchClear =
+      check("chkBatchClear", "Clear after each measurement", &frmBatch::chkBatchClear_Click);
+  chkBatchProc =
+      check("chkBatchProc", "Launch Process after each measurement", &frmBatch::chkBatchProc_Click);
   chkBatchWait = check("chkBatchWait", "Waiting time:", &frmBatch::chkBatchWait_Click);
   txtWaitTime = line("txtWaitTime", &frmBatch::txtWaitTime_Change);
   udWaitTime = new frmBatchUpDown("udWaitTime", txtWaitTime, this);

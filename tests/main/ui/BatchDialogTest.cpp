@@ -107,8 +107,8 @@ TEST_F(BatchDialog, LoadResetsTheBatchOptionsAndKeepsTheRest) {
   EXPECT_EQ(b.BatchDataDir, "/data/runs");
   EXPECT_TRUE(boxes.Shown().empty()) << "loading is no user change";
 
-  const QString picture = QString::fromStdString(
-      (std::filesystem::current_path() / "BatchDialog.png").string());
+  const QString picture =
+      QString::fromStdString((std::filesystem::current_path() / "BatchDialog.png").string());
   dlg->grab().save(picture);
 }
 
@@ -148,13 +148,10 @@ struct NumberBoxCase {
 
 void PrintTo(const NumberBoxCase& c, std::ostream* os) { *os << c.name; }
 
-class BatchDialogNumbers : public BatchDialog,
-                           public ::testing::WithParamInterface<NumberBoxCase> {
+class BatchDialogNumbers : public BatchDialog, public ::testing::WithParamInterface<NumberBoxCase> {
  protected:
   QLineEdit* box() { return GetParam().wait ? dlg->txtWaitTime : dlg->txtNoOfMeas; }
-  int32_t field() {
-    return GetParam().wait ? g.gPrefs.Batch.WaitTime : g.gPrefs.Batch.NoOfMeas;
-  }
+  int32_t field() { return GetParam().wait ? g.gPrefs.Batch.WaitTime : g.gPrefs.Batch.NoOfMeas; }
 };
 
 TEST_P(BatchDialogNumbers, KeyFilterBeepsAndKeepsTheText) {

@@ -74,9 +74,7 @@ class BatchEndToEnd : public TopLevelTest {
     TopLevelTest::TearDown();
   }
 
-  std::string label(const char* name) {
-    return window_->model().at(name).text.value_or("");
-  }
+  std::string label(const char* name) { return window_->model().at(name).text.value_or(""); }
 
   std::string simFile_;
   std::unique_ptr<Vorn_IO> io_;
@@ -147,7 +145,8 @@ TEST_F(BatchEndToEnd, ThreeNumberedFilesEachWithItsMeasurement) {
       w.tmrRefresh_Timer();
       EXPECT_EQ(label(TopLevelModel::Panel(3).c_str()), "(Batch) Waiting");
       w.tmrBatchWait_Timer();
-      EXPECT_EQ(label("lblBATCH"), "BATCH ON (Waiting : " + TopLevelModel::FormatOneDecimal(0.5) + ")");
+      EXPECT_EQ(label("lblBATCH"),
+                "BATCH ON (Waiting : " + TopLevelModel::FormatOneDecimal(0.5) + ")");
       EXPECT_FALSE(g_.gAcquiring);
       if (m == 1) picture("batch_waiting");
       w.tmrBatchWait_Timer();
