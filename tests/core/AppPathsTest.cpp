@@ -17,6 +17,14 @@ TEST_F(AppPathsTest, ProgramFolderIsTheExecutablesFolder) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "core_tests"));
 }
 
+TEST_F(AppPathsTest, ProgramFolderFollowsTheTestOverride) {
+  const std::string exeFolder = AppPaths::programFolder();
+  AppPaths::setProgramFolder(dir_.string());
+  EXPECT_EQ(AppPaths::programFolder(), dir_.string());
+  AppPaths::setProgramFolder("");
+  EXPECT_EQ(AppPaths::programFolder(), exeFolder);
+}
+
 TEST_F(AppPathsTest, WritableProgramFolderIsUsedElseXdgConfig) {
   EXPECT_EQ(AppPaths::writableFolder(dir_.string()), dir_.string());
   const char* old = std::getenv("XDG_CONFIG_HOME");
