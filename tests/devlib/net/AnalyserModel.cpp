@@ -97,7 +97,13 @@ Bytes AnalyserModel::spectrumBlock(const std::vector<uint32_t>& counts, uint32_t
   putLe32(b, static_cast<uint32_t>(counts.size()));
   putLe32(b, live);
   putLe32(b, real);
-  for (uint32_t c : counts) putLe32(b, c);
+  // Written in place: the peer builds this block for every read the benchmark times.
+  const size_t at = b.size();
+  b.resize(at + counts.size() * 4);
+  uint8_t* p = b.data() + at;
+  for (uint32_t c : counts) {
+    for (int i = 0; i < 4; ++i) *p++ = static_cast<uint8_t>(c >> (8 * i));
+  }
   return b;
 }
 
