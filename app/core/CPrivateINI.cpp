@@ -1,18 +1,14 @@
 #include "CPrivateINI.h"
 
 #include "RuntimeError.h"
+#include "fileio/AsciiText.h"
 
 namespace {
 
 // Lists longer than a 16-bit count cannot be built by the pair members.
 constexpr size_t kMaxPairs = 32767;
 
-std::string trimBlanks(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
+std::string trimBlanks(const std::string& s) { return std::string(ascii::trim(s)); }
 
 }  // namespace
 

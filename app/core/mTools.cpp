@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "fileio/AsciiText.h"
+
 bool bFileExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -13,13 +15,7 @@ bool bIsDirectory(const std::string& path) {
 }
 
 std::string szDriveLetter(std::string& path) {
-  size_t b = path.find_first_not_of(' ');
-  if (b == std::string::npos) {
-    path.clear();
-  } else {
-    path.erase(0, b);
-    path.erase(path.find_last_not_of(' ') + 1);
-  }
+  path = std::string(ascii::trim(path, " "));
   if (path.find(':') == 1) return path.substr(0, 1);
   return {};
 }

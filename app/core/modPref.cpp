@@ -6,6 +6,7 @@
 #include "CPrivateINI.h"
 #include "Rounding.h"
 #include "RuntimeError.h"
+#include "fileio/AsciiText.h"
 #include "mTools.h"
 
 namespace {
@@ -13,9 +14,7 @@ namespace {
 const char* const kStylesTitle = "Error opening Report Styles";
 
 std::string folderWithSlash(std::string folder) {
-  size_t b = folder.find_first_not_of(' ');
-  folder = b == std::string::npos ? std::string() : folder.substr(b);
-  folder.erase(folder.find_last_not_of(' ') + 1);
+  folder = std::string(ascii::trim(folder, " "));
   // No folder: the current one (never the root folder).
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
