@@ -11,7 +11,9 @@ FileDialogResult ShowFileDialog(const FileDialogRequest& request) {
   return FileDialogResult{};
 }
 
-bool ChooseColor(int32_t& oleColor) { return g_service && g_service->ChooseColor(oleColor); }
+bool ChooseColor(int32_t& oleColor, const std::string& title) {
+  return g_service && g_service->ChooseColor(oleColor, title);
+}
 
 bool ChooseFont(FontChoice& font) { return g_service && g_service->ChooseFont(font); }
 

@@ -49,7 +49,7 @@ class IDialogService {
   virtual ~IDialogService() = default;
   virtual FileDialogResult ShowFileDialog(const FileDialogRequest& request) = 0;
   // `oleColor` (0x00BBGGRR) is the initial colour and, on true, the chosen one.
-  virtual bool ChooseColor(int32_t& oleColor) = 0;
+  virtual bool ChooseColor(int32_t& oleColor, const std::string& title) = 0;
   virtual bool ChooseFont(FontChoice& font) = 0;
   // `folder` is the initial folder and, on true, the chosen one.
   virtual bool BrowseForFolder(const std::string& title, std::string& folder) = 0;
@@ -59,7 +59,7 @@ class IDialogService {
 };
 
 FileDialogResult ShowFileDialog(const FileDialogRequest& request);
-bool ChooseColor(int32_t& oleColor);
+bool ChooseColor(int32_t& oleColor, const std::string& title = {});
 bool ChooseFont(FontChoice& font);
 bool BrowseForFolder(const std::string& title, std::string& folder);
 void Beep();

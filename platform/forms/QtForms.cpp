@@ -116,8 +116,8 @@ class QtDialogs : public IDialogService {
     return out;
   }
 
-  bool ChooseColor(int32_t& oleColor) override {
-    QColor c = QColorDialog::getColor(FromOle(oleColor), QApplication::activeWindow());
+  bool ChooseColor(int32_t& oleColor, const std::string& title) override {
+    QColor c = QColorDialog::getColor(FromOle(oleColor), QApplication::activeWindow(), Q(title));
     if (!c.isValid()) return false;
     oleColor = ToOle(c);
     return true;

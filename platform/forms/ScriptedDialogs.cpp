@@ -14,8 +14,8 @@ FileDialogResult ScriptedDialogs::ShowFileDialog(const FileDialogRequest& reques
   return r;
 }
 
-bool ScriptedDialogs::ChooseColor(int32_t& oleColor) {
-  ++colorRequests_;
+bool ScriptedDialogs::ChooseColor(int32_t& oleColor, const std::string& title) {
+  colorTitles_.push_back(title);
   if (colors_.empty()) return false;
   std::optional<int32_t> c = colors_.front();
   colors_.pop_front();

@@ -31,7 +31,7 @@ class ScriptedDialogs : public IDialogService {
   void FailNextStart(std::string reason) { startErrors_.push_back(std::move(reason)); }
 
   FileDialogResult ShowFileDialog(const FileDialogRequest& request) override;
-  bool ChooseColor(int32_t& oleColor) override;
+  bool ChooseColor(int32_t& oleColor, const std::string& title) override;
   bool ChooseFont(FontChoice& font) override;
   bool BrowseForFolder(const std::string& title, std::string& folder) override;
   void Beep() override { ++beeps_; }
@@ -39,9 +39,10 @@ class ScriptedDialogs : public IDialogService {
 
   const std::vector<FileDialogRequest>& FileRequests() const { return fileRequests_; }
   const std::vector<std::string>& FolderTitles() const { return folderTitles_; }
+  const std::vector<std::string>& ColorTitles() const { return colorTitles_; }
   const std::vector<ProgramStart>& Started() const { return started_; }
   int Beeps() const { return beeps_; }
-  int ColorRequests() const { return colorRequests_; }
+  int ColorRequests() const { return static_cast<int>(colorTitles_.size()); }
   int FontRequests() const { return fontRequests_; }
 
  private:
@@ -52,8 +53,9 @@ class ScriptedDialogs : public IDialogService {
   std::deque<std::string> startErrors_;
   std::vector<FileDialogRequest> fileRequests_;
   std::vector<std::string> folderTitles_;
+  std::vector<std::string> colorTitles_;
   std::vector<ProgramStart> started_;
-  int beeps_ = 0, colorRequests_ = 0, fontRequests_ = 0;
+  int beeps_ = 0, fontRequests_ = 0;
   IDialogService* previous_;
 };
 

@@ -40,10 +40,13 @@ TEST(FormsDialogs, ScriptedAnswersComeInOrderAndRequestsAreRecorded) {
   dialogs.AnswerColor(0x00FF00);
   dialogs.AnswerColor(std::nullopt);
   int32_t c = 1;
-  EXPECT_TRUE(ChooseColor(c));
+  EXPECT_TRUE(ChooseColor(c, "Graph Color"));
   EXPECT_EQ(c, 0x00FF00);
   EXPECT_FALSE(ChooseColor(c));
   EXPECT_EQ(c, 0x00FF00);
+  ASSERT_EQ(dialogs.ColorTitles().size(), 2u);
+  EXPECT_EQ(dialogs.ColorTitles()[0], "Graph Color");
+  EXPECT_EQ(dialogs.ColorTitles()[1], "");
 
   dialogs.AnswerFolder(std::string("/srv/batch"));
   std::string folder;

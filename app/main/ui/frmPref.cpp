@@ -439,7 +439,7 @@ int32_t frmPref::nPickColor(int32_t which, int16_t index) {
     default:
       break;
   }
-  return vorn::forms::ChooseColor(color) ? color : -1;
+  return vorn::forms::ChooseColor(color, ColorDialogTitle(which)) ? color : -1;
 }
 
 void frmPref::pickDisplayColor(int32_t which, int32_t& field) {

@@ -33,9 +33,9 @@ const char* const kThreeStyles =
 // Records the colour each colour dialog starts from.
 class RecordingDialogs : public ScriptedDialogs {
  public:
-  bool ChooseColor(int32_t& oleColor) override {
+  bool ChooseColor(int32_t& oleColor, const std::string& title) override {
     starts.push_back(oleColor);
-    return ScriptedDialogs::ChooseColor(oleColor);
+    return ScriptedDialogs::ChooseColor(oleColor, title);
   }
   std::vector<int32_t> starts;
 };
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(PrefDialog, ColorDialogsStartFromTheCurrentColour) {
+TEST_F(PrefDialog, ColorDialogsStartFromTheCurrentColourUnderTheirTitles) {
   g_.gPrefs.Display.SpctScaleColor = 0x00ABCDEF;
   g_.gPrefs.Display.RoiColors[0] = 0x11;
   g_.gPrefs.Display.RoiColors[3] = 0x33;
@@ -262,7 +262,8 @@ TEST_F(PrefDialog, ColorDialogsStartFromTheCurrentColour) {
   EXPECT_EQ(dialogs_.starts, (std::vector<int32_t>{0x00ABCDEF, 0x33, 0x11}));
   EXPECT_EQ(d.prefs().Display.RoiColors[3], 0x00445566) << "button 2 is ROI colour 3";
   EXPECT_EQ(d.prefs().Display.RoiColors[0], 0x11) << "cancelled";
-  EXPECT_EQ(frmPref::ColorDialogTitle(16), "Ticks Color");
+  EXPECT_EQ(dialogs_.ColorTitles(),
+            (std::vector<std::string>{"Ticks Color", "Roi Color", "Roi Color"}));
 }
 
 TEST_F(PrefDialog, SingleRoiColourSchemeSwapsTheEnabledButtons) {
