@@ -266,4 +266,39 @@ TEST_F(BatchEndToEnd, StopFromTheMenuAsksAndEndsTheBatchFirst) {
   act("mnuFileDisconnect")->trigger();
 }
 
+TEST_F(BatchEndToEnd, FolderGoneMidBatchIsToldOnceAndTheBatchGoesOn) {
+  TopLevel& w = open();
+  act("mnuFileConnect")->trigger();
+  ASSERT_TRUE(g_.gConnected);
+  w.tmrRefresh->stop();
+  const std::filesystem::path runs = dir_->path() / "runs";
+  std::filesystem::create_directory(runs);
+  act("mnuMCABatch")->trigger();
+  auto* dlg = w.findChild<frmBatch*>("frmBatch");
+  ASSERT_NE(dlg, nullptr);
+  dlg->txtBatchSubDir->setText(QString::fromStdString(runs.string()));
+  dlg->txtWaitTime->setText("0");
+  dlg->cmdBatchStart->click();
+  ASSERT_TRUE(g_.gBatchRunning);
+  std::filesystem::remove(runs);
+
+  for (int m = 1; m <= 2; ++m) {
+    SCOPED_TRACE("measurement " + std::to_string(m));
+    w.tmrRefresh_Timer();
+    ASSERT_EQ(io_->StopAcquisition(g_.gDeviceHandle), 0);
+    w.tmrRefresh_Timer();
+    w.tmrRefresh_Timer();
+    ASSERT_TRUE(g_.gBatchWaiting);
+    w.tmrBatchWait_Timer();
+    EXPECT_TRUE(g_.gAcquiring) << "the batch goes on";
+  }
+  EXPECT_EQ(g_.gPrefs.Batch.MeasDone, 2);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].title, "Batch Error");
+  EXPECT_NE(boxes.Shown()[0].prompt.find((runs / "Vorn_0001.SPE").string()), std::string::npos)
+      << boxes.Shown()[0].prompt;
+  EXPECT_FALSE(std::filesystem::exists(runs));
+  act("mnuFileDisconnect")->trigger();
+}
+
 }  // namespace
