@@ -81,8 +81,6 @@ void TopLevel::mnuMCABatch_Click() {
 }
 
 void TopLevel::mnuToolsPikora_Click() {}
-void TopLevel::mnuToolsNucEditor_Click() {}
-void TopLevel::mnuToolsNucCat_Click() {}
 
 void TopLevel::mnuToolsProcess_Click() {
   RunExternalProcess(g_.gPrefs.Process, env_.programFolder, BatchLocalNow(),
