@@ -301,4 +301,39 @@ TEST_F(BatchEndToEnd, FolderGoneMidBatchIsToldOnceAndTheBatchGoesOn) {
   act("mnuFileDisconnect")->trigger();
 }
 
+TEST_F(BatchEndToEnd, ProcessFromTheMenuAndTheToolBar) {
+  TopLevel& w = open();
+  const std::filesystem::path out = dir_->path() / "out";
+  std::filesystem::create_directory(out);
+  ProcessPrefs& proc = g_.gPrefs.Process;
+  proc.DataDir = out.string();
+  proc.FileName = "shown";
+  proc.Program = "/opt/analyse";
+  proc.Arguments = "-i %F";
+  proc.StartupDir = "%D";
+
+  w.SetUIState(16);
+  EXPECT_FALSE(act("tbProcess")->isVisible());
+  EXPECT_FALSE(act("mnuToolsProcess")->isEnabled());
+  w.mnuToolsProcess_Click();
+  EXPECT_TRUE(dialogs.Started().empty()) << "processing is off";
+  EXPECT_FALSE(std::filesystem::exists(out / "shown.spe"));
+
+  proc.EnableExtProcessing = true;
+  w.SetUIState(16);
+  ASSERT_TRUE(act("tbProcess")->isVisible());
+  ASSERT_TRUE(act("mnuToolsProcess")->isEnabled());
+  act("tbProcess")->trigger();
+  act("mnuToolsProcess")->trigger();
+  ASSERT_EQ(dialogs.Started().size(), 2u);
+  for (const ProgramStart& s : dialogs.Started()) {
+    EXPECT_EQ(s.arguments, (std::vector<std::string>{"-i", "shown.spe"}));
+    EXPECT_EQ(s.workingDir, out.string() + "/");
+  }
+  SpectrumDocument doc;
+  std::string error;
+  EXPECT_TRUE(SpectrumFile::readFullFile((out / "shown.spe").string(), doc, error)) << error;
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
 }  // namespace
