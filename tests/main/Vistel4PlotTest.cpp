@@ -239,7 +239,9 @@ TEST(PlotWrapper, AnEmptyWrapperFailsEveryCall) {
 class PlotWrapperControl : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(vorn_test::binDir() / "libvistel4.so"))
+    // A build without Qt has the module but not the control class.
+    if (!VORN_PLOT_CONTROL_BUILT ||
+        !std::filesystem::exists(vorn_test::binDir() / "libvistel4.so"))
       GTEST_SKIP() << "the plot control is not built";
     ASSERT_EQ(Vistel4Plot::Create(&plot), S_OK);
   }
