@@ -34,8 +34,8 @@ std::string CodeChar(int code) { return std::string(1, static_cast<char>(code));
 
 std::string szFixed2(float value, char decimal) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value),
-                         std::chars_format::fixed, 2);
+  auto r =
+      std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 2);
   std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0.00");
   for (char& c : s)
     if (c == '.') c = decimal;

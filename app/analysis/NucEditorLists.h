@@ -60,8 +60,8 @@ int32_t SearchMask(bool gamma, bool xray);
 
 // "Show": empties the library object, then, when the minimum-intensity text holds more
 // than blanks, gets the nuclide's lines of the mask from that minimum on (read in the
-// user's number format; 0 when it does not read). `rows` receives one row per line found. Returns the search's
-// result (lines found, or -99), 0 without a search.
+// user's number format; 0 when it does not read). `rows` receives one row per line found. Returns
+// the search's result (lines found, or -99), 0 without a search.
 int32_t SearchNuclideLines(clsNuclides& lib, const std::string& isotope, int32_t mask,
                            const std::string& minIntensityText, std::vector<SearchRow>& rows,
                            const NumberLocale& loc = NumberLocale::user());

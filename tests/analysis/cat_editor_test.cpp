@@ -94,7 +94,10 @@ TEST(NucCatEditor, UpdateShowsSuccessOnlyAfterAWrite) {
     int16_t loaded;
     std::vector<std::string> messages;
   } cases[] = {
-      {"header only", "[Info]\r\nFileId=Vorn Nuclide Categories File\r\n", false, 0,
+      {"header only",
+       "[Info]\r\nFileId=Vorn Nuclide Categories File\r\n",
+       false,
+       0,
        {"Error saving file: "}},
       {"no file", nullptr, false, -1, {"Error opening file: ", "Error saving file: "}},
       {"file gone before the write", kThree, true, 3, {"Error saving file: "}},

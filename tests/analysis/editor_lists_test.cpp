@@ -52,11 +52,11 @@ TEST(NucEditorSymbols, DatabaseAndDisplayForms) {
     bool toDisplay;
     const char* expected;
   } cases[] = {
-      {"CS", true, "Cs"},          {"cs", true, "Cs"},          {"CSX", true, "Cs"},
-      {"NN", true, "n"},           {"10", true, "Element110"},  {"18", true, "Element118"},
-      {"H", true, "H"},            {"Cs", false, "CS"},         {" cs ", false, "CS"},
-      {"n", false, "NN"},          {"Element110", false, "10"}, {"ELEMENT118", false, "18"},
-      {"H", false, "H"},           {" H", false, "H"},
+      {"CS", true, "Cs"}, {"cs", true, "Cs"},          {"CSX", true, "Cs"},
+      {"NN", true, "n"},  {"10", true, "Element110"},  {"18", true, "Element118"},
+      {"H", true, "H"},   {"Cs", false, "CS"},         {" cs ", false, "CS"},
+      {"n", false, "NN"}, {"Element110", false, "10"}, {"ELEMENT118", false, "18"},
+      {"H", false, "H"},  {" H", false, "H"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(szSymbolForm(c.text, c.toDisplay), c.expected)
@@ -114,9 +114,8 @@ TEST(NucEditorSearch, MaskMinimumAndNames) {
   // One library object throughout: every search starts from an empty collection.
   for (const Case& c : cases) {
     std::vector<SearchRow> rows{MakeSearchRow(Cs661())};
-    const int32_t n =
-        SearchNuclideLines(*lib, c.isotope, SearchMask(c.gamma, c.xray), c.minimum, rows,
-                           NumberLocale::point());
+    const int32_t n = SearchNuclideLines(*lib, c.isotope, SearchMask(c.gamma, c.xray), c.minimum,
+                                         rows, NumberLocale::point());
     const std::string what = std::string(c.isotope) + " '" + c.minimum + "' mask " +
                              std::to_string(SearchMask(c.gamma, c.xray));
     EXPECT_EQ(n, c.result) << what;
@@ -158,8 +157,8 @@ TEST(NucEditorRows, LibraryRowTextsAndKeys) {
     const char* type;
   } cases[] = {
       {Cs661(), "Cs137", "Cs137 : 661.657 : 85.1", "661.66", "G"},
-      {MakeLine("I ", 131, 8.0228f, 8, 364.489f, 81.2f), "I131", "I131 : 364.489 : 81.2",
-       "364.49", "G"},
+      {MakeLine("I ", 131, 8.0228f, 8, 364.489f, 81.2f), "I131", "I131 : 364.489 : 81.2", "364.49",
+       "G"},
       {MakeLine("Ba", 133, 10.551f, 9, 30.973f, 62.2f, 'J'), "Ba133", "Ba133 : 30.973 : 62.2",
        "30.97", "X KA1"},
       {MakeLine("Tc", 99, 6.0072f, 7, 140.511f, 89.06f, 'C'), "Tc99", "Tc99 : 140.511 : 89.06",
@@ -295,8 +294,7 @@ TEST(NucLibraryList, ApplyEditStoresEnergyIntensityAndType) {
   } cases[] = {
       {"unchanged boxes keep the full values", "661.66", "85.10", "G", true, 661.657f, 85.1f, "G",
        2},
-      {"blanks around unchanged boxes", " 661.66 ", "85.10 ", " G ", true, 661.657f, 85.1f, "G",
-       2},
+      {"blanks around unchanged boxes", " 661.66 ", "85.10 ", " G ", true, 661.657f, 85.1f, "G", 2},
       {"new energy with a comma", "662,5", "85.10", "G", true, 662.5f, 85.1f, "G", 2},
       {"intensity in exponent form", "661.66", "1E+1", "G", true, 661.657f, 10.0f, "G", 2},
       {"type in any letter case", "661.66", "85.10", "x ka1", true, 661.657f, 85.1f, "X KA1", 4},
@@ -313,8 +311,8 @@ TEST(NucLibraryList, ApplyEditStoresEnergyIntensityAndType) {
     list.Add(Cs661());
     const LibraryRow before = list.rows()[1];
     std::string why;
-    EXPECT_EQ(list.ApplyEdit(1, c.energy, c.intensity, c.type, before.szEnergy,
-                             before.szIntensity, '.', &why),
+    EXPECT_EQ(list.ApplyEdit(1, c.energy, c.intensity, c.type, before.szEnergy, before.szIntensity,
+                             '.', &why),
               c.ok)
         << c.what;
     const LibraryRow& after = list.rows()[1];

@@ -131,8 +131,8 @@ int16_t frmEditNuc::nReadCategories() { return nReadNucCategories(categories_, f
 
 void frmEditNuc::InitEditDialog() {
   const char decimal = UserDecimal();
-  txtNucID->setText(qs(std::string(svTrimBlanks(line_.szElemName())) + "-" +
-                       std::to_string(line_.nAtNum())));
+  txtNucID->setText(
+      qs(std::string(svTrimBlanks(line_.szElemName())) + "-" + std::to_string(line_.nAtNum())));
   shownEnergy_ = szFixed2(line_.sEnergy(), decimal);
   shownIntensity_ = szFixed2(line_.sIntensity(), decimal);
   txtEnergy->setText(qs(shownEnergy_));
@@ -196,7 +196,8 @@ std::string frmEditNuc::RadTypeText() const { return txtRadType->text().toStdStr
 
 std::vector<std::string> frmEditNuc::ChosenCategories() const {
   std::vector<std::string> v;
-  for (int i = 0; i < lstNucType->count(); ++i) v.push_back(lstNucType->item(i)->text().toStdString());
+  for (int i = 0; i < lstNucType->count(); ++i)
+    v.push_back(lstNucType->item(i)->text().toStdString());
   return v;
 }
 

@@ -25,7 +25,8 @@ class frmEditNuc : public QDialog {
   explicit frmEditNuc(QWidget* parent = nullptr, std::string folder = {});
 
   // The line, its half-life display text and its radiation type text; fills the dialog.
-  void StartEdit(const vorn::clsNuclide& oNuc, const std::string& szHL, const std::string& szRadType);
+  void StartEdit(const vorn::clsNuclide& oNuc, const std::string& szHL,
+                 const std::string& szRadType);
   // Kept for callers that hand a line back; the edited values go through the check below.
   void ReturnEdit(vorn::clsNuclide& /*oNuc*/) {}
 

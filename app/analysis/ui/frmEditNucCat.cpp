@@ -24,9 +24,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption) {
 }
 
 // 0x00BBGGRR as a Qt colour.
-QColor OleToQColor(int32_t c) {
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
+QColor OleToQColor(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 }  // namespace
 

@@ -67,7 +67,8 @@ QTreeWidget* reportList(QWidget* parent, const char* name, std::initializer_list
   lv->setStyleSheet(
       "QTreeView::item { border-right: 1px solid #c8c8c8; border-bottom: 1px solid #c8c8c8; }");
   QPalette pal = lv->palette();
-  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::Highlight,
+               pal.color(QPalette::Active, QPalette::Highlight));
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                pal.color(QPalette::Active, QPalette::HighlightedText));
   lv->setPalette(pal);
@@ -140,8 +141,11 @@ void frmNucEditor::buildUi() {
   options->addStretch(1);
 
   lvNucLines = reportList(fraSearch, "lvNucLines",
-                          {{"No", 1.1}, {"HalfLife ", 2.5}, {"Energy (keV)", 2.3},
-                           {"Intensity (%)", 2.0}, {"Rad Type", 2.5}});
+                          {{"No", 1.1},
+                           {"HalfLife ", 2.5},
+                           {"Energy (keV)", 2.3},
+                           {"Intensity (%)", 2.0},
+                           {"Rad Type", 2.5}});
   lvNucLines->setSelectionMode(QAbstractItemView::SingleSelection);
   cmdNucAdd = button(fraSearch, "cmdNucAdd", "Add");
 
@@ -181,8 +185,12 @@ void frmNucEditor::buildUi() {
     if (t.separatorAfter) tbNucAdd->addSeparator();
   }
   lvNucLinesToAdd = reportList(fraLibrary, "lvNucLinesToAdd",
-                               {{"No", 1.1}, {"Nuclide", 2.0}, {"HalfLife ", 2.5},
-                                {"Energy (keV)", 2.3}, {"Intensity (%)", 2.0}, {"Rad Type", 2.5}});
+                               {{"No", 1.1},
+                                {"Nuclide", 2.0},
+                                {"HalfLife ", 2.5},
+                                {"Energy (keV)", 2.3},
+                                {"Intensity (%)", 2.0},
+                                {"Rad Type", 2.5}});
   lvNucLinesToAdd->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lvNucLinesToAdd->installEventFilter(this);
   lblNoLines = new QLabel("0", fraLibrary);
@@ -249,7 +257,8 @@ void frmNucEditor::lstIsotopes_Click() {
 
 void frmNucEditor::SetSearching(bool on) {
   searching_ = on;
-  for (QWidget* w : std::initializer_list<QWidget*>{cmbElem, lstIsotopes, chkGamma, chkXray, txtInt})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{cmbElem, lstIsotopes, chkGamma, chkXray, txtInt})
     w->setEnabled(!on);
   if (on) {
     cmdSrch->setEnabled(false);
@@ -322,9 +331,8 @@ void frmNucEditor::FillLibraryList() {
   for (size_t i = 0; i < rows.size(); ++i) {
     const LibraryRow& r = rows[i];
     auto* item = new QTreeWidgetItem(
-        lvNucLinesToAdd,
-        QStringList{QString::number(i + 1), qs(r.szNuclide), qs(r.szHalfLife), qs(r.szEnergy),
-                    qs(r.szIntensity), qs(r.szRadType)});
+        lvNucLinesToAdd, QStringList{QString::number(i + 1), qs(r.szNuclide), qs(r.szHalfLife),
+                                     qs(r.szEnergy), qs(r.szIntensity), qs(r.szRadType)});
     item->setData(0, Qt::UserRole, qs(r.szKey));
   }
   lblNoLines->setText(QString::number(rows.size()));

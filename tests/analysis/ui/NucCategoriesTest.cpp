@@ -160,7 +160,9 @@ TEST(NucCategoriesWindow, UpdateAndCancelClose) {
   } cases[] = {
       {"update", kFile, true, {kSuccess}},
       {"cancel", kFile, false, {}},
-      {"header only", "[Info]\r\nFileId=Vorn Nuclide Categories File\r\n", true,
+      {"header only",
+       "[Info]\r\nFileId=Vorn Nuclide Categories File\r\n",
+       true,
        {"Error saving file: "}},
       {"no file", nullptr, true, {"Error opening file: ", "Error saving file: "}},
   };

@@ -42,8 +42,9 @@ std::vector<Nuclide> Nuclides() {
   auto nucs = Standard();
   nucs.push_back(Nuc("Ba", 133, 10.551f, 9, 0.011f,
                      {Line(kG, 81.0f, 33.0f), Line(kXKA1, 81.0f, 33.0f), Line(kG, 356.0f, 62.0f)}));
-  nucs.push_back(Nuc("Eu", 152, 13.517f, 9, 0.014f,
-                     {Line(kG, 121.78f, 28.5f), Line(kG, 344.28f, 26.6f), Line(kG, 1408.0f, 21.0f)}));
+  nucs.push_back(
+      Nuc("Eu", 152, 13.517f, 9, 0.014f,
+          {Line(kG, 121.78f, 28.5f), Line(kG, 344.28f, 26.6f), Line(kG, 1408.0f, 21.0f)}));
   return nucs;
 }
 
@@ -147,13 +148,15 @@ TEST(NucEditorWindow, StartStateElementsAndIsotopes) {
   EXPECT_FALSE(w.cmdSrch->isEnabled());
   EXPECT_FALSE(w.cmdNucAdd->isEnabled());
   EXPECT_EQ(w.lblNoLines->text(), "0");
-  EXPECT_EQ(ToolStates(w), (std::map<std::string, bool>{
-                               {"Load", true}, {"Save", false}, {"Del", false},
-                               {"DelAll", false}, {"Edit", false}}));
+  EXPECT_EQ(
+      ToolStates(w),
+      (std::map<std::string, bool>{
+          {"Load", true}, {"Save", false}, {"Del", false}, {"DelAll", false}, {"Edit", false}}));
   EXPECT_EQ(w.ToolButton("DelAll")->text(), "Del all");
   EXPECT_EQ(w.ToolButton("Edit")->toolTip(), "Edit selected nuclear emission");
   std::vector<std::string> elements;
-  for (int i = 0; i < w.cmbElem->count(); ++i) elements.push_back(w.cmbElem->itemText(i).toStdString());
+  for (int i = 0; i < w.cmbElem->count(); ++i)
+    elements.push_back(w.cmbElem->itemText(i).toStdString());
   EXPECT_EQ(elements, (std::vector<std::string>{"n", "H", "Co", "Cs", "Ba", "Eu", "Element110"}));
   EXPECT_EQ(w.cmbElem->itemData(3).toInt(), 55);
   EXPECT_EQ(w.lvNucLines->headerItem()->text(1), "HalfLife ");
@@ -235,9 +238,9 @@ TEST(NucEditorWindow, ShowListsCheckedRowsAndAddTakesEachLineOnce) {
   EXPECT_EQ(Column(w.lvNucLinesToAdd, 1), (std::vector<std::string>{"Cs137"}));
   EXPECT_EQ(Column(w.lvNucLinesToAdd, 3), (std::vector<std::string>{"661.66"}));
   EXPECT_EQ(w.lblNoLines->text(), "1");
-  EXPECT_EQ(ToolStates(w), (std::map<std::string, bool>{
-                               {"Load", true}, {"Save", true}, {"Del", true},
-                               {"DelAll", true}, {"Edit", true}}));
+  EXPECT_EQ(ToolStates(w),
+            (std::map<std::string, bool>{
+                {"Load", true}, {"Save", true}, {"Del", true}, {"DelAll", true}, {"Edit", true}}));
 
   // A new search keeps the library list; its rows are new rows of the same lines.
   Search(w, "Cs", "Cs-137");
@@ -292,9 +295,10 @@ TEST(NucEditorWindow, DelRemovesTheFirstSelectedAndRenumbers) {
     EXPECT_EQ(w.lblNoLines->text().toStdString(), std::to_string(c.energies.size())) << c.what;
     w.ToolButton("DelAll")->trigger();
     EXPECT_EQ(w.lvNucLinesToAdd->topLevelItemCount(), 0) << c.what;
-    EXPECT_EQ(ToolStates(w), (std::map<std::string, bool>{
-                                 {"Load", true}, {"Save", false}, {"Del", false},
-                                 {"DelAll", false}, {"Edit", false}}))
+    EXPECT_EQ(
+        ToolStates(w),
+        (std::map<std::string, bool>{
+            {"Load", true}, {"Save", false}, {"Del", false}, {"DelAll", false}, {"Edit", false}}))
         << c.what;
   }
 }
