@@ -179,7 +179,8 @@ bool NucLibraryList::Load(const std::string& path, char decimal, int* added, int
     CPrivateINI ini;
     ini.INIFile(path);
     for (const std::string& section : ini.GetSections()) {
-      if (section.empty() || section == "Info") continue;
+      // The header, whatever the letter case of a file written elsewhere.
+      if (section.empty() || ascii::equalsNoCase(section, "Info")) continue;
       std::string sym = ini.GetValue(section, "NucName", "");
       double atNum = 0;
       const bool atOk = bParseNucNumber(ini.GetValue(section, "AtNo", ""), atNum) &&

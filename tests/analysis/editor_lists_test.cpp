@@ -257,7 +257,7 @@ TEST(NucLibraryList, LoadRefusesOtherFilesAndSkipsUnreadableLines) {
   TempDir dir("nuced");
   dir.write("other.nli", "[Info]\r\nFileID=Something else\r\n[Cs137:661.66:G]\r\nEn=661\r\n");
   dir.write("mixed.nli",
-            "[Info]\r\nFileID=Vorn Nuclide Library\r\n"
+            "[INFO]\r\nFileID=Vorn Nuclide Library\r\n"
             "[Cs137:661.66:G]\r\nNucName=Cs\r\nAtNo=137\r\nHL=30.08\r\nDHL=0.09\r\n"
             "HLUnits= years\r\nEn=661,657\r\nDEn=0.003\r\nInt=85.1\r\nDInt=0.2\r\nRadID=G\r\n"
             "[no type]\r\nNucName=Co\r\nAtNo=60\r\nHLUnits=years\r\nEn=1332.5\r\nRadID=Q\r\n"
