@@ -131,7 +131,7 @@ void frmEditNucCat::chkThread_Click() {
 
 void frmEditNucCat::cmdCatColor_Click() {
   int32_t color = buttonColor_;
-  if (!forms::ChooseColor(color)) return;  // Cancel changes nothing
+  if (!forms::ChooseColor(color, "Nuclide category colour")) return;  // Cancel changes nothing
   SetButtonColor(color);
   editor_.SetColor(SelectedIndex(), color);
 }

@@ -81,7 +81,8 @@ TEST(NucCategoriesWindow, ColourThreatAndDeleteByPosition) {
   w.cmdCatColor->click();
   EXPECT_EQ(w.ButtonColor(), 0x00AA5500);
   EXPECT_EQ(w.Editor().categories()[0].lColor, 0x00AA5500);
-  EXPECT_EQ(dialogs.ColorRequests(), 2);
+  EXPECT_EQ(dialogs.ColorTitles(),
+            (std::vector<std::string>{"Nuclide category colour", "Nuclide category colour"}));
 
   // Deleting the second of three: the third follows position 1.
   Pick(w, 1);
