@@ -12,6 +12,7 @@
 #include "Vorn_utils.h"
 #include "fileio/AsciiText.h"
 #include "fileio/FileIO.h"
+#include "modMathTools.h"
 #include "profile/ProfileDocument.h"
 
 namespace {
@@ -80,6 +81,22 @@ ManualRoiCheck CheckManualRoi(std::string_view leftText, std::string_view rightT
   ok.ok = true;
   ok.left = static_cast<int32_t>(l);
   ok.right = static_cast<int32_t>(r);
+  return ok;
+}
+
+ManualRoiCheck CheckEditedRoi(std::string_view leftText, std::string_view rightText,
+                              int32_t channels, const NumberLocale& loc) {
+  using Focus = ManualRoiCheck::Focus;
+  const int32_t L = nStrToInt(leftText, loc), R = nStrToInt(rightText, loc);
+  const int32_t last = channels - 1;
+  if (L < 0) return Refuse(kWrongBoundaries, vbOKOnly, "Vorn", Focus::Left);
+  if (R < 0) return Refuse(kWrongBoundaries, vbOKOnly, "Vorn", Focus::Right);
+  if (R > last) return Refuse(kBoundaryTooHigh, vbCritical, "Edit ROI", Focus::Right);
+  if (L > last) return Refuse(kBoundaryTooHigh, vbCritical, "Edit ROI", Focus::Left);
+  ManualRoiCheck ok;
+  ok.ok = true;
+  ok.left = L;
+  ok.right = R;
   return ok;
 }
 

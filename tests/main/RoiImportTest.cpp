@@ -93,6 +93,48 @@ INSTANTIATE_TEST_SUITE_P(
         No("NoChannels", "0", "0", kTooHigh, vbCritical, "Add ROI", Focus::Right, 0)),
     [](const auto& p) { return std::string(p.param.name); });
 
+struct EditCase {
+  const char* name;
+  const char* left;
+  const char* right;
+  bool ok;
+  int32_t l, r;
+  const char* message;
+  Focus focus;
+};
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class RoiImportEdit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(RoiImportEdit, ChannelsOfTheEditDialog) {
+  const EditCase& c = GetParam();
+  const ManualRoiCheck got = CheckEditedRoi(c.left, c.right, 1024, NumberLocale::comma());
+  ASSERT_EQ(got.ok, c.ok) << got.message;
+  if (c.ok) {
+    EXPECT_EQ(got.left, c.l);
+    EXPECT_EQ(got.right, c.r);
+    return;
+  }
+  EXPECT_EQ(got.message, c.message);
+  EXPECT_EQ(got.focus, c.focus);
+  EXPECT_EQ(got.title, std::string(c.message) == kTooHigh ? "Edit ROI" : "Vorn");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoiImportEdit,
+    ::testing::Values(
+        EditCase{"Plain", "10", "20", true, 10, 20, "", Focus::None},
+        EditCase{"LeftAboveRightAccepted", "30", "20", true, 30, 20, "", Focus::None},
+        EditCase{"NoNumberIsZero", "abc", "20", true, 0, 20, "", Focus::None},
+        EditCase{"UserDecimalRounds", "10,5", "11,5", true, 10, 12, "", Focus::None},
+        EditCase{"Past16BitsIsZero", "70000", "5", true, 0, 5, "", Focus::None},
+        EditCase{"LastChannel", "0", "1023", true, 0, 1023, "", Focus::None},
+        EditCase{"NegativeLeft", "-1", "5", false, 0, 0, "Wrong ROI boundaries", Focus::Left},
+        EditCase{"NegativeRight", "1", "-5", false, 0, 0, "Wrong ROI boundaries", Focus::Right},
+        EditCase{"RightPastEnd", "1", "1024", false, 0, 0, kTooHigh, Focus::Right},
+        EditCase{"LeftPastEnd", "2000", "5", false, 0, 0, kTooHigh, Focus::Left}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // ---- fitting a ROI to the spectrum ------------------------------------------------------
 
 struct FitCase {
