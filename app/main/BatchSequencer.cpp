@@ -68,6 +68,10 @@ class Busy {
 }  // namespace
 
 void BatchSequencer::BeginBatch() {
+  // A second Start while the first step lets events run (a double click) is the same
+  // Start: beginning afresh there would clear the flags of the step under way and leave
+  // no batch at all.
+  if (inDoBatch_) return;
   if (g_.gBatchRunning) endBatchFlags();
   g_.gPrefs.Batch.MeasDone = 0;
   g_.gBatchWaitElapsed = 0.0f;
@@ -115,7 +119,11 @@ void BatchSequencer::DoBatch() {
              vbExclamation, "Batch Error");
       return;
     }
-    if (b.BatchClear) cmd_.Clear();
+    if (b.BatchClear) {
+      cmd_.Clear();
+      // Clear shows the emptied spectrum, which may find the analyser gone.
+      if (!stillRunning()) return;
+    }
     if (b.BatchWait) {
       g_.gBatchWaiting = true;
       g_.gBatchWaitElapsed = 0.0f;

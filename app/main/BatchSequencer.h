@@ -58,7 +58,8 @@ class BatchSequencer {
   BatchSequencer(Globals& g, IBatchCommands& commands, BatchClock clock = BatchLocalNow);
 
   // The set-up dialog's Start: numbering from 0, no wait, then DoBatch. A batch that is
-  // still running is ended first, so its measurement is not taken as a finished one.
+  // still running is ended first, so its measurement is not taken as a finished one. A call
+  // while a step is under way (from that step's pumped events) is ignored.
   void BeginBatch();
   // One step: the first call marks the batch running and starts the analyser; each later
   // call (the analyser found stopped) saves the measurement, processes it, and stops,

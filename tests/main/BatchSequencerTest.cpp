@@ -35,7 +35,10 @@ class RecordingCommands : public IBatchCommands {
     g_.gAcquiring = true;
     ++starts;
   }
-  void Clear() override { log.push_back("Clear"); }
+  void Clear() override {
+    log.push_back("Clear");
+    if (onClear) onClear();
+  }
   void Stop() override {
     log.push_back("Stop");
     g_.gAcquiring = false;
@@ -83,7 +86,7 @@ class RecordingCommands : public IBatchCommands {
   int starts = 0;
   bool timerOn = false;
   bool saveWorks = true;
-  std::function<void()> onPump, onProcess;
+  std::function<void()> onPump, onProcess, onClear;
   TopLevelModel model;
 
  private:
@@ -404,6 +407,63 @@ TEST_F(BatchSeq, RefreshTickInsideThePumpIsNoFinishedMeasurement) {
   EXPECT_EQ(cmd.starts, 1);
   EXPECT_EQ(g.gPrefs.Batch.MeasDone, 0);
 }
+
+TEST_F(BatchSeq, SecondStartInsideTheFirstStepIsTheSameBatch) {
+  // The set-up dialog's Start clicked again while the first step lets events run.
+  cmd.onPump = [&] {
+    cmd.onPump = nullptr;
+    seq.BeginBatch();
+  };
+  seq.BeginBatch();
+  EXPECT_TRUE(g.gBatchRunning);
+  EXPECT_EQ(cmd.starts, 1);
+  EXPECT_TRUE(cmd.saved.empty());
+  analyserStops();
+  EXPECT_EQ(cmd.saved, (std::vector<std::string>{"/data/Vorn_0001.SPE"}));
+  EXPECT_EQ(cmd.starts, 2);
+}
+
+// Clear shows the emptied spectrum and the status, and that may find the analyser gone.
+struct ClearLostCase {
+  const char* name;
+  bool wait;
+};
+
+void PrintTo(const ClearLostCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchSeqLinkLostInClear : public BatchSeq,
+                                public ::testing::WithParamInterface<ClearLostCase> {};
+
+TEST_P(BatchSeqLinkLostInClear, NoWaitAndNoStartAfterwards) {
+  g.gPrefs.Batch.BatchClear = true;
+  g.gPrefs.Batch.BatchWait = GetParam().wait;
+  g.gPrefs.Batch.WaitTime = 0;
+  seq.BeginBatch();
+  const int starts = cmd.starts;
+  cmd.onClear = [&] {
+    g.gDeviceHandle = 0;
+    g.gConnected = false;
+    seq.OnDisconnected();
+  };
+  analyserStops();
+  EXPECT_EQ(cmd.starts, starts);
+  EXPECT_FALSE(g.gBatchRunning);
+  EXPECT_FALSE(g.gBatchWaiting);
+  EXPECT_FALSE(cmd.timerOn) << "a wait timer for a batch that is over";
+  EXPECT_EQ(cmd.label(), "BATCH OFF");
+
+  // Reconnected: the stray wait neither starts nor saves.
+  g.gDeviceHandle = 9;
+  cmd.saved.clear();
+  for (int i = 0; i < 4; ++i) seq.WaitTick();
+  EXPECT_EQ(cmd.starts, starts);
+  EXPECT_TRUE(cmd.saved.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clear, BatchSeqLinkLostInClear,
+                         ::testing::Values(ClearLostCase{"WithWait", true},
+                                           ClearLostCase{"WithoutWait", false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(BatchSeq, FailedSaveToldOncePerBatchAndTheBatchGoesOn) {
   cmd.saveWorks = false;
