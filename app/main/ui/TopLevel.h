@@ -36,6 +36,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class Scope;
+class Settings;
 class frmAutoConnect;
 
 class TopLevel : public QMainWindow, private TopLevelActions {
@@ -101,6 +102,8 @@ class TopLevel : public QMainWindow, private TopLevelActions {
   AnalyserSettingsService analyserSettings();
   Scope* scopeWindow() const;
   frmAutoConnect* autoConnectWindow() const;
+  // The settings dialog (TopLevelSettings.cpp), nullptr while it is not loaded.
+  Settings* settingsWindow() const;
   // The batch's part in the acquisition commands, set by the batch code. Without them:
   // a stopped analyser applies state 2, Stop asks the design's question and ends the
   // batch flags itself, and a lost analyser clears them.
@@ -281,6 +284,10 @@ class TopLevel : public QMainWindow, private TopLevelActions {
   void LinkLost(int32_t result);
   void StopAutoConnect();
   QPointer<frmAutoConnect> autoConnect_;
+  // The settings dialog (TopLevelSettings.cpp): loaded hidden at a connection that finds
+  // it unloaded; it shows the record the connection has just read.
+  void LoadSettingsWindow();
+  QPointer<Settings> settings_;
   QPointer<Scope> scope_;
   std::vector<int32_t> spectrumScratch_;
   bool inRefresh_ = false;

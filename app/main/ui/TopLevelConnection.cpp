@@ -59,6 +59,7 @@ bool TopLevel::ConnectMCA(const std::string& address, int32_t type, bool showMes
   const bool opened = OpenAnalyser(g_, DeviceIO(), address, type, showMessages, longDate);
   if (!opened) return false;
   analyserSettings().ReadParams();
+  LoadSettingsWindow();
   emit analyserSettingsRead();
   Calibrate();
   DisplaySpectrum();
@@ -206,8 +207,6 @@ void TopLevel::ShowDeviceInfo() {
 }
 
 void TopLevel::mnuHelpDeviceInfo_Click() { ShowDeviceInfo(); }
-
-void TopLevel::mnuMCASetup_Click() {}
 
 // ---- polling ----------------------------------------------------------------------------
 
