@@ -298,7 +298,8 @@ void PrintPreview::ExportSpectrumPicture() {
     for (comlite::LONG i = 1; i <= count && i <= 32767; ++i) {
       comlite::ComPtr<vistel4::IROIinfo> item;
       comlite::Variant index = comlite::Variant::i2(static_cast<comlite::SHORT>(i));
-      if (src->get_item(index, item.put()) == comlite::S_OK && item) dst->Add(item.get());
+      if (src->get_item(index, item.put()) != comlite::S_OK || !item) continue;
+      if (!pictureShowsRoi || pictureShowsRoi(item.get())) dst->Add(item.get());
     }
   }
 

@@ -39,6 +39,9 @@ class PrintPreview : public QDialog {
   // Asks how and where to print; true to print. The print dialog unless replaced
   // (tests set a PDF file instead).
   std::function<bool(QPrinter&, QWidget* parent)> choosePrinter;
+  // Which of the source plot's ROI items the picture shows; every item when empty. The
+  // main window leaves out the grey previews a dialog may have put on its plots.
+  std::function<bool(vistel4::IROIinfo*)> pictureShowsRoi;
   // Prints the shown page; false when there is none.
   bool printPage(QPrinter& printer);
 

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "ModalRunner.h"
 #include "PrintPreview.h"
+#include "RoiVistelPlot.h"
 #include "TopLevel.h"
 #include "frmPref.h"
 
@@ -22,6 +23,11 @@ void TopLevel::mnuFilePrint_Click() {
     if (roi) UpdateCompROI(*roi, g_.gLiveTime);
   PrintPreview preview(g_, Vistel41_, reportFolder(env_), PrintPreview::SystemReportOptions(),
                        this);
+  // The picture is part of the report: a dialog's previews stay out of it, as they stay
+  // out of the ROI table.
+  preview.pictureShowsRoi = [this](vistel4::IROIinfo* item) {
+    return !rois().IsPreview(VistelRoiItem(comlite::ComPtr<vistel4::IROIinfo>(item)));
+  };
   RunModal(preview);
 }
 

@@ -13,7 +13,9 @@
 
 #include "ModalRunner.h"
 #include "PrintPreview.h"
+#include "RoiVistelPlot.h"
 #include "TopLevelFixture.h"
+#include "modGraphs.h"
 
 namespace {
 
@@ -53,6 +55,15 @@ class ReportCommand : public vorn_test::TopLevelTest {
         QThread::msleep(5);
       }
       pageText_ = p->WB->toPlainText().toStdString();
+      if (auto roi = p->SpectImg().ROI()) {
+        comlite::LONG n = 0;
+        roi->get_Count(&n);
+        for (comlite::LONG i = 1; i <= n; ++i) {
+          comlite::ComPtr<vistel4::IROIinfo> item;
+          if (roi->get_item(comlite::Variant::i2(comlite::SHORT(i)), item.put()) == comlite::S_OK)
+            pictureLabels_.push_back(VistelRoiItem(item).Label());
+        }
+      }
       p->cmdClose->click();
       return d.result();
     });
@@ -61,6 +72,7 @@ class ReportCommand : public vorn_test::TopLevelTest {
   int previews_ = 0;
   int32_t roiIntegralAtOpen_ = -1;
   std::string pageText_;
+  std::vector<std::string> pictureLabels_;  // the ROI items the picture was drawn with
 };
 
 TEST_F(ReportCommand, PrintRecomputesEveryRoiAndWritesTheReportIntoTheSettingsFolder) {
@@ -81,6 +93,30 @@ TEST_F(ReportCommand, ToolBarPrintRunsTheSameCommand) {
   window_->Toolbar_ButtonClick(act("tbPrint"));
   EXPECT_EQ(previews_, 1);
   EXPECT_GT(roiIntegralAtOpen_, 0);
+}
+
+TEST_F(ReportCommand, PictureShowsTheRealRoisAndNoPreview) {
+  open();
+  std::vector<int32_t> counts(1024, 50);
+  showSpectrum(counts, 1024);
+  auto real = [](const char* id, int32_t l, int32_t r) {
+    auto roi = std::make_shared<clsROI>();
+    roi->vntID(id);
+    roi->lROILCh(l);
+    roi->lROIRCh(r);
+    return roi;
+  };
+  ASSERT_TRUE(window_->rois().bAddRoiToGraphs(real("Peak", 100, 120)));
+  // A dialog's previews are on the plots while it is open; a real ROI may carry the
+  // preview text in its name and is still part of the report.
+  ShowPreviewROIs(window_->rois(), {{"grey", true, {"300", "340", "", ""}}}, false);
+  ASSERT_TRUE(window_->rois().bAddRoiToGraphs(real("PREVIEW : named so", 500, 520)));
+  ASSERT_EQ(window_->rois().MainPlot().RoiCount(), 3);
+  answerPreview();
+  window_->mnuFilePrint_Click();
+  ASSERT_EQ(previews_, 1);
+  EXPECT_EQ(pictureLabels_, (std::vector<std::string>{"Peak", "PREVIEW : named so"}));
+  EXPECT_EQ(window_->rois().MainPlot().RoiCount(), 3) << "the previews stay on the plots";
 }
 
 }  // namespace
