@@ -25,12 +25,16 @@
 
 namespace {
 
-// Pictures of the windows for review, beside the build's program folder.
-void savePicture(QWidget& w, const std::string& name) {
+// Pictures for review, beside the build's program folder.
+std::filesystem::path pictureDir() {
   const auto dir = vorn_test::binDir().parent_path() / "test-pictures";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  w.grab().save(QString::fromStdString((dir / name).string()));
+  return dir;
+}
+
+void savePicture(QWidget& w, const std::string& name) {
+  w.grab().save(QString::fromStdString((pictureDir() / name).string()));
 }
 
 // Runs the event loop until `done` or five seconds have passed.
@@ -183,8 +187,8 @@ TEST_F(ReportPreview, PictureMatchesTheMainPlotInTheFixedColours) {
   ASSERT_EQ(want.size(), got.size());
   EXPECT_TRUE(want == got);
   if (want != got) {
-    want.save("/tmp/report-want.png");
-    got.save("/tmp/report-got.png");
+    want.save(QString::fromStdString((pictureDir() / "report-want.png").string()));
+    got.save(QString::fromStdString((pictureDir() / "report-got.png").string()));
   }
 }
 
