@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "../../settings/SimulatorSearchOnly.h"
 #include "ModalRunner.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMsgBox.h"
@@ -63,13 +64,16 @@ class BatchEndToEnd : public TopLevelTest {
     ASSERT_TRUE(SpectrumFile::saveFull(simFile_, source, error)) << error;
     ::setenv("OV_SIM_PATH", simFile_.c_str(), 1);
     io_ = std::make_unique<Vorn_IO>(vorn_test::binDir().string());
-    SetDeviceIO(io_.get());
+    // The chooser's searches ask for the simulator alone: no datagram leaves this machine.
+    search_ = std::make_unique<SimulatorSearchOnly>(*io_);
+    SetDeviceIO(search_.get());
   }
   void TearDown() override {
     window_.reset();
     SetModalHook(previousHook_);
     SetDeviceIO(nullptr);
     ::unsetenv("OV_SIM_PATH");
+    search_.reset();
     io_.reset();
     TopLevelTest::TearDown();
   }
@@ -78,6 +82,7 @@ class BatchEndToEnd : public TopLevelTest {
 
   std::string simFile_;
   std::unique_ptr<Vorn_IO> io_;
+  std::unique_ptr<SimulatorSearchOnly> search_;
   std::function<int(QDialog&)> previousHook_;
   ScriptedMsgBox boxes;
   ScriptedDialogs dialogs;

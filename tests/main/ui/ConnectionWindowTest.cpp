@@ -8,9 +8,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <numeric>
 
 #include "../../settings/RecordingDeviceIO.h"
+#include "../../settings/SimulatorSearchOnly.h"
 #include "Info.h"
 #include "ModalRunner.h"
 #include "PumpEvents.h"
@@ -89,48 +91,6 @@ class ConnectionWindowBase : public TopLevelTest {
 };
 
 // ---- the simulated analyser of the real library ------------------------------------------
-
-// The real library, except that the chooser's searches look for the simulator alone: no
-// datagram leaves this machine's network and no USB bus is walked.
-class SimulatorSearchOnly : public IDeviceIO {
- public:
-  explicit SimulatorSearchOnly(IDeviceIO& real) : real_(real) {}
-  std::vector<int32_t> searchedTypes;
-  int32_t FindDevicesEx(int32_t type, int32_t timeoutMs, int32_t reset) override {
-    searchedTypes.push_back(type);
-    return real_.FindDevicesEx(DEV_SIMULATOR, timeoutMs, reset);
-  }
-  int32_t GetDeviceInfo(int32_t index, char* a, int32_t as, char* n, int32_t ns, char* s,
-                        int32_t ss, int32_t* type) override {
-    return real_.GetDeviceInfo(index, a, as, n, ns, s, ss, type);
-  }
-  int32_t OpenDevice(const std::string& address, int32_t type, int32_t& handle) override {
-    return real_.OpenDevice(address, type, handle);
-  }
-  int32_t CloseDevice(int32_t h) override { return real_.CloseDevice(h); }
-  int32_t GetParam(int32_t h, int32_t id, void* b, int32_t size) override {
-    return real_.GetParam(h, id, b, size);
-  }
-  int32_t SetParam(int32_t h, int32_t id, const void* v, int32_t size) override {
-    return real_.SetParam(h, id, v, size);
-  }
-  int32_t StartAcquisition(int32_t h) override { return real_.StartAcquisition(h); }
-  int32_t StopAcquisition(int32_t h) override { return real_.StopAcquisition(h); }
-  int32_t ClearAll(int32_t h) override { return real_.ClearAll(h); }
-  int32_t GetAcquisitionStatus(int32_t h, int32_t& st) override {
-    return real_.GetAcquisitionStatus(h, st);
-  }
-  int32_t ReadSpectrum(int32_t h, int32_t* c, int32_t& n, float& rt, float& lt) override {
-    return real_.ReadSpectrum(h, c, n, rt, lt);
-  }
-  int32_t ArmScope(int32_t h) override { return real_.ArmScope(h); }
-  int32_t GetScopeStatus(int32_t h, int32_t& st) override { return real_.GetScopeStatus(h, st); }
-  int32_t ReadScope(int32_t h, int16_t* s) override { return real_.ReadScope(h, s); }
-  int32_t SaveSettings(int32_t h) override { return real_.SaveSettings(h); }
-
- private:
-  IDeviceIO& real_;
-};
 
 class ConnectionSimulator : public ConnectionWindowBase {
  protected:
@@ -461,6 +421,46 @@ TEST_F(ConnectionRecorded, NoStartReachesTheAnalyserAfterStopOrDisconnect) {
   EXPECT_EQ(boxes.Shown().back().prompt, "Not connected");
 }
 
+// The exchanges of a connection and of the ticks, in their order: the open, parameter 23,
+// the identity, the read-back, then the spectrum before the status; a tick while acquiring
+// reads the status before the spectrum, an idle tick asks the status once more.
+TEST_F(ConnectionRecorded, ConnectAndTicksExchangeInTheirOrder) {
+  TopLevel& w = open();
+  act("mnuFileConnect")->trigger();
+  ASSERT_TRUE(g_.gConnected);
+  w.tmrRefresh->stop();
+  const auto opened = std::find(io.calls.begin(), io.calls.end(), "OpenDevice 10.0.0.7 3");
+  ASSERT_NE(opened, io.calls.end());
+  const std::vector<std::string> connect(opened, io.calls.end());
+  const std::vector<std::string> head(connect.begin(),
+                                      connect.begin() + std::min<size_t>(connect.size(), 8));
+  EXPECT_EQ(head, (std::vector<std::string>{"OpenDevice 10.0.0.7 3", "SetParam 23 = 256",
+                                            "GetParam 0 (64)", "GetParam 1 (64)",
+                                            "GetParam 4 (64)", "GetParam 2 (64)",
+                                            "GetParam 3 (64)", "GetParam 6"}))
+      << "then the read-back starts with the channel count";
+  const auto readBackEnd = std::find(connect.begin(), connect.end(), "GetParam 44");
+  ASSERT_NE(readBackEnd, connect.end()) << "the read-back ends with the high-voltage limit";
+  EXPECT_EQ(std::vector<std::string>(readBackEnd + 1, connect.end()),
+            (std::vector<std::string>{"ReadSpectrum", "GetAcquisitionStatus", "GetParam 5",
+                                      "GetParam 22"}));
+
+  io.calls.clear();
+  w.mnuMCAStart_Click();
+  io.acquisitionStatus = ACQ_RUNNING;
+  w.tmrRefresh_Timer();
+  EXPECT_EQ(io.calls, (std::vector<std::string>{"StartAcquisition", "GetAcquisitionStatus",
+                                                "GetParam 5", "GetParam 22", "ReadSpectrum"}));
+
+  io.calls.clear();
+  w.mnuMCAStop_Click();
+  io.acquisitionStatus = 0;
+  w.tmrRefresh_Timer();
+  EXPECT_EQ(io.calls, (std::vector<std::string>{"StopAcquisition", "GetAcquisitionStatus",
+                                                "GetParam 5", "GetParam 22",
+                                                "GetAcquisitionStatus"}));
+}
+
 TEST_F(ConnectionRecorded, StartFailureIsReportedAndTheNextTicksFindItStopped) {
   io.setInt(PAR_HV_ON, 0);
   TopLevel& w = open();
@@ -586,6 +586,30 @@ TEST_F(ConnectionRecorded, AutoConnectTimerIsStoppedBeforeItsMessageBoxes) {
   EXPECT_EQ(timerActive, (std::vector<bool>{false, false}));
   EXPECT_EQ(countPrefix("OpenDevice"), 1);
   EXPECT_EQ(count("SetParam 22 = 1"), 1);
+}
+
+// A batch waiting between measurements when the link goes: neither tick may run while the
+// report is open (the wait's end would start the next measurement on a closed handle).
+TEST_F(ConnectionRecorded, LostLinkStopsBothTicksBeforeItsReport) {
+  TopLevel& w = open();
+  act("mnuFileConnect")->trigger();
+  ASSERT_TRUE(g_.gConnected);
+  w.tmrRefresh->stop();
+  w.mnuMCAStart_Click();
+  io.acquisitionStatus = ACQ_RUNNING;
+  w.tmrRefresh->start();
+  w.tmrBatchWait->start();  // as a batch between two measurements
+  io.result["GetAcquisitionStatus"] = ERR_CONNECTION_CLOSED;
+  BoxWithEvents box;
+  std::vector<std::pair<bool, bool>> ticksWhileOpen;
+  box.whileOpen = [&](const MsgRequest&) {
+    ticksWhileOpen.emplace_back(w.tmrRefresh->isActive(), w.tmrBatchWait->isActive());
+  };
+  w.tmrRefresh_Timer();
+  ASSERT_EQ(box.prompts, (std::vector<std::string>{"Connection to the MCA lost: Connection closed"}));
+  EXPECT_EQ(ticksWhileOpen, (std::vector<std::pair<bool, bool>>{{false, false}}))
+      << "(refresh, batch wait) timers running while the report was open";
+  EXPECT_EQ(countPrefix("StartAcquisition"), 1);
 }
 
 TEST_F(ConnectionRecorded, AutoConnectDuringTheChooserKeepsItsOwnPath) {
