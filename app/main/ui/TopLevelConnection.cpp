@@ -121,14 +121,16 @@ void TopLevel::mnuFileDisconnect_Click() {
 }
 
 void TopLevel::LinkLost(int32_t result) {
+  // Both ticks stop before the report: a batch wait ending inside its box would start the
+  // next measurement on a closed handle.
   tmrRefresh->stop();
+  tmrBatchWait->stop();
   ReportLinkLost(g_, DeviceIO(), result);
   if (scope_ && scope_->isVisible()) scope_->close();
   if (batchHooks.disconnected)
     batchHooks.disconnected();
   else
     g_.gBatchRunning = g_.gBatchWaiting = false;
-  tmrBatchWait->stop();
   emit analyserDisconnected();
   // What was read stays: on the plots and in gSpectrum, as a spectrum from a file, so it
   // can still be saved and printed.
