@@ -2,6 +2,7 @@
 // time scale (Calibrate), the cursor, the spectrum identifier and the About box.
 #include <QLineEdit>
 
+#include "ModalRunner.h"
 #include "TopLevel.h"
 #include "frmAbout.h"
 
@@ -217,5 +218,5 @@ void TopLevel::mnuHelpTopics_Click() {}
 
 void TopLevel::mnuHelpAbout_Click() {
   frmAbout about(this);
-  about.exec();
+  RunModal(about);
 }

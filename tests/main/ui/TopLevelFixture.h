@@ -81,8 +81,8 @@ class TopLevelTest : public ::testing::Test {
     img.save(QString::fromStdString((outDir() / (name + ".png")).string()));
     return img;
   }
-  // Beside the test programs in the build tree.
-  std::filesystem::path outDir() const { return cwd_ / "pictures" / "main"; }
+  // In the build tree, wherever the test was started from.
+  std::filesystem::path outDir() const { return binDir().parent_path() / "test-pictures" / "main"; }
 
   std::filesystem::path cwd_;
   Globals g_;

@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "TopLevelFixture.h"
+#include "ModalRunner.h"
 #include "frmAbout.h"
 
 using comlite::LONG;
@@ -352,15 +353,25 @@ TEST_F(TopLevelTest, WidgetsShowWhatTheModelSays) {
 TEST_F(TopLevelTest, AboutBoxShowsTitleAndVersion) {
   open();
   std::string title, name, version;
-  QTimer::singleShot(0, [&] {
-    auto* about = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
-    ASSERT_NE(about, nullptr);
+  bool closed = false;
+  // Through the modal service, so a window that does not come up fails instead of blocking.
+  auto previous = SetModalHook([&](QDialog& d) {
+    auto* about = qobject_cast<frmAbout*>(&d);
+    if (!about) {
+      ADD_FAILURE() << "unexpected modal window " << d.objectName().toStdString();
+      return 0;
+    }
+    EXPECT_EQ(about->parentWidget(), window_.get()) << "owned by the main window";
     title = about->windowTitle().toStdString();
     name = about->findChild<QLabel*>("lblTitle")->text().toStdString();
     version = about->findChild<QLabel*>("lblVersion")->text().toStdString();
+    QObject::connect(about, &QDialog::finished, [&] { closed = true; });
     about->findChild<QPushButton*>("cmdOK")->click();
+    return d.result();
   });
   act("mnuHelpAbout")->trigger();
+  SetModalHook(previous);
+  EXPECT_TRUE(closed) << "OK closes the box";
   EXPECT_EQ(title, "About Vorn");
   EXPECT_EQ(name, "Vorn");
   EXPECT_EQ(version.rfind("Version ", 0), 0u) << version;

@@ -1,6 +1,8 @@
 // The device chooser and the connecting window, offscreen, over a recording device list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include "ScriptedMsgBox.h"
 #include "frmAutoConnect.h"
 #include "frmDevices.h"
+#include "vorn_test/paths.h"
 
 using namespace vorn::forms;
 
@@ -83,7 +86,9 @@ TEST(DevicesChooser, RowsGrowKeepTheirNumbersAndFollowNewAddresses) {
   EXPECT_FALSE(f.tmrSearch->isActive());
 
   QImage shot = f.grab().toImage();
-  shot.save(QString::fromStdString(std::string(VORN_BIN_DIR_DEFAULT) + "/../tests/frmDevices.png"));
+  const auto dir = vorn_test::binDir().parent_path() / "test-pictures" / "settings";
+  std::filesystem::create_directories(dir);
+  shot.save(QString::fromStdString((dir / "frmDevices.png").string()));
 }
 
 TEST(DevicesChooser, DoubleClickOnNothingChoosesNothing) {

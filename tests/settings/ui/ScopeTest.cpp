@@ -2,12 +2,15 @@
 // model's full scale, offscreen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <ostream>
 
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "Scope.h"
+#include "vorn_test/paths.h"
 
 namespace {
 
@@ -101,7 +104,9 @@ TEST_F(ScopePicture, TraceFollowsTheSamples) {
   scope->Screen->setMinimumSize(1064, 552);
   scope->adjustSize();
   QImage shot = scope->grab().toImage();
-  shot.save(QString::fromStdString(std::string(VORN_BIN_DIR_DEFAULT) + "/../tests/Scope.png"));
+  const auto dir = vorn_test::binDir().parent_path() / "test-pictures" / "settings";
+  std::filesystem::create_directories(dir);
+  shot.save(QString::fromStdString((dir / "Scope.png").string()));
   bool closedByButton = false;
   QObject::connect(scope.get(), &Scope::closed, [&] { closedByButton = true; });
   scope->show();
