@@ -3,15 +3,21 @@
 // calls of the ROI set (RoiSet) and apply the panel texts RoiInfo computes.
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "AppPaths.h"
 #include "Dialogs.h"
+#include "EditROI.h"
+#include "ModalRunner.h"
 #include "MsgBox.h"
 #include "RoiFile.h"
 #include "RoiInfo.h"
 #include "RoiVistelPlot.h"
 #include "TopLevel.h"
+#include "frmAddROI.h"
+#include "frmROIFile.h"
+#include "frmROIfromNLIB.h"
 
 namespace {
 
@@ -162,13 +168,30 @@ void TopLevel::Vistel42_GraphCursorMove(int32_t, int32_t, int32_t channel) {
 
 void TopLevel::mnuEditROIAdd_Click() {
   const int16_t n = rois().StartAdd();
-  if (roiDialogs.add) roiDialogs.add(RoiSet::ColorFor(n, g_.gPrefs.Display), "ROI " + std::to_string(n));
+  const int32_t color = RoiSet::ColorFor(n, g_.gPrefs.Display);
+  const std::string name = "ROI " + std::to_string(n);
+  if (roiDialogs.add) {
+    roiDialogs.add(color, name);
+  } else {
+    frmAddROI dialog(rois(), this);
+    dialog.txtName->setText(QString::fromStdString(name));
+    dialog.SetColor(color);
+    RunModal(dialog);
+  }
   SetUIState(8);
   Vistel41_.Refresh();
 }
 
 void TopLevel::mnuEditROIAddNuc_Click() {
-  if (roiDialogs.addFromNuclide) roiDialogs.addFromNuclide();
+  if (roiDialogs.addFromNuclide) {
+    roiDialogs.addFromNuclide();
+    return;
+  }
+  {
+    frmROIfromNLIB dialog(rois(), env_.programFolder, this);
+    RunModal(dialog);
+  }
+  SetUIState(8);  // Delete all and Save follow the ROIs it added
 }
 
 void TopLevel::mnuEditRoiDelALL_Click() {
@@ -180,7 +203,20 @@ void TopLevel::mnuEditRoiDelALL_Click() {
 }
 
 void TopLevel::mnuEditRoiLoad_Click() {
-  if (roiDialogs.loadFromFile) roiDialogs.loadFromFile();
+  if (roiDialogs.loadFromFile) {
+    roiDialogs.loadFromFile();
+    return;
+  }
+  // One import window at a time, brought to the front when it is open already.
+  auto* dialog = findChild<frmROIFile*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!dialog) {
+    dialog = new frmROIFile(rois(), env_.programFolder, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->roisAdded = [this] { SetUIState(8); };
+  }
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
 }
 
 void TopLevel::mnuEditRoiSave_Click() {
@@ -210,5 +246,13 @@ void TopLevel::popupSpectEditROI_Click() {
   // previews and items that are no ROI.
   auto roi = rois().RoiAt(c);
   if (!roi) return;
-  if (roiDialogs.edit) roiDialogs.edit(int16_t(rois().PositionInCol(*roi)), roi);
+  const auto position = int16_t(rois().PositionInCol(*roi));
+  if (roiDialogs.edit) {
+    roiDialogs.edit(position, roi);
+    return;
+  }
+  EditROI dialog(rois(), this);
+  dialog.InitControls(position, roi);
+  RunModal(dialog);
+  UpdateInfo(true, false);
 }
