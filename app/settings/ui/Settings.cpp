@@ -83,7 +83,7 @@ void Settings::build() {
   auto lineEdit = [this](const char* name) {
     auto* e = new QLineEdit;
     e->setObjectName(name);
-    e->setMaximumWidth(90);
+    e->setFixedWidth(80);
     for (const KeyFilter& k : kKeyFilters)
       if (std::string(k.box) == name) e->installEventFilter(this);
     return e;
