@@ -8,6 +8,7 @@
 //   TopLevelRois.cpp        mouse on the plots, ROI menu, info panel
 //   TopLevelFiles.cpp       Open/Save/Print/Preferences/Calibrate dialogs
 //   TopLevelBatch.cpp       batch and external processing
+//   TopLevelAnalysis.cpp    energy calibration and peak search windows
 // Element states (enabled, checked, visible, texts) live in a widget-free model: change
 // them through model() and then call applyModel(), never on the widgets directly, so the
 // next state change does not undo or miss them.
@@ -37,7 +38,9 @@ class QTimer;
 class QToolBar;
 class Scope;
 class Settings;
+class calib;
 class frmAutoConnect;
+class frmPSearch;
 
 class TopLevel : public QMainWindow, private TopLevelActions {
   Q_OBJECT
@@ -150,6 +153,11 @@ class TopLevel : public QMainWindow, private TopLevelActions {
   bool OpenSpectrumFile(const std::string& path, std::string* error = nullptr);
 
   // ---- Batch and external processing (TopLevelBatch.cpp) ----
+
+  // ---- Calibration windows (TopLevelAnalysis.cpp) ----
+  // The open energy calibration and peak search windows (nullptr when closed).
+  calib* calibWindow() const;
+  frmPSearch* peakSearchWindow() const;
 
  public slots:
   // ---- Elements, states, layout, start-up and shutdown (TopLevel.cpp) ----
@@ -288,6 +296,11 @@ class TopLevel : public QMainWindow, private TopLevelActions {
   // it unloaded; it shows the record the connection has just read.
   void LoadSettingsWindow();
   QPointer<Settings> settings_;
+  // ---- Calibration windows (TopLevelAnalysis.cpp) ----
+  // The settings service's calibration write; a refused write is told.
+  void ApplyCalibrationToAnalyser();
+  QPointer<calib> calib_;
+  QPointer<frmPSearch> peakSearch_;
   QPointer<Scope> scope_;
   std::vector<int32_t> spectrumScratch_;
   bool inRefresh_ = false;

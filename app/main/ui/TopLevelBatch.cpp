@@ -80,8 +80,6 @@ void TopLevel::mnuMCABatch_Click() {
   host.dialog->show();
 }
 
-void TopLevel::mnuToolsPikora_Click() {}
-
 void TopLevel::mnuToolsProcess_Click() {
   RunExternalProcess(g_.gPrefs.Process, env_.programFolder, BatchLocalNow(),
                      [this](const std::string& path, std::string& error) {

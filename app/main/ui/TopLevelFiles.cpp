@@ -209,5 +209,3 @@ void TopLevel::mnuFileSaveAll_Click() {
   std::string error;
   if (!bSaveFullSpectrum(r.path, &error)) Warn("Error saving file: " + error);
 }
-
-void TopLevel::mnuEditCalibrate_Click() {}
