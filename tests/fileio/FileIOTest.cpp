@@ -72,6 +72,30 @@ TEST_F(FileIOTest, ReplaceKeepsTheModeAndWritesThroughALink) {
   EXPECT_EQ(modeOf(file), 0640u);
 }
 
+TEST_F(FileIOTest, TheNewFileIsNeverMoreOpenThanTheOldWhileBeingWritten) {
+  // A private file's new contents must not be readable by others before commit().
+  dir_.write("secret.ini", "old");
+  ASSERT_EQ(::chmod(dir_.file("secret.ini").c_str(), 0600), 0);
+  fileio::FileReplacement r;
+  ASSERT_TRUE(r.begin(dir_.file("secret.ini")));
+  ASSERT_TRUE(r.write("new secret"));
+  EXPECT_EQ(modeOf(r.tempPath()) & 0077, 0u);
+  ASSERT_TRUE(r.commit());
+  EXPECT_EQ(modeOf(dir_.file("secret.ini")), 0600u);
+}
+
+TEST_F(FileIOTest, AFileMarkedReadOnlyIsNotReplaced) {
+  // The folder would allow the rename; the file's own mark is what counts (for root too).
+  dir_.write("a.nct", "old");
+  ASSERT_EQ(::chmod(dir_.file("a.nct").c_str(), 0444), 0);
+  int err = 0;
+  EXPECT_FALSE(fileio::replaceFile(dir_.file("a.nct"), "new", &err));
+  EXPECT_EQ(err, EACCES);
+  EXPECT_EQ(dir_.read("a.nct"), "old");
+  EXPECT_EQ(modeOf(dir_.file("a.nct")), 0444u);
+  EXPECT_EQ(entries(), std::vector<std::string>{"a.nct"});
+}
+
 TEST_F(FileIOTest, TheLongestFileNameCanBeReplaced) {
   // The temporary file has a short name of its own: a 255-byte target name still gets one.
   const std::string name(255, 'n');
@@ -199,6 +223,18 @@ TEST_F(FileIOTest, ReadWholeFileRefusesAFileAboveTheLimit) {
   EXPECT_EQ(fileio::readWholeFile(dir_.file("a.txt"), out, &err, nullptr, 100),
             fileio::ReadResult::Ok);
   EXPECT_EQ(out.size(), 100u);
+}
+
+TEST_F(FileIOTest, ReadWholeFileNeverCutsAFileThatTellsNoSize) {
+  // Files of /proc report size 0 and hold more: above the limit they fail, not truncate.
+  std::string out = "kept";
+  int err = 0;
+  EXPECT_EQ(fileio::readWholeFile("/proc/self/maps", out, &err, nullptr, 16),
+            fileio::ReadResult::Failed);
+  EXPECT_EQ(err, EFBIG);
+  EXPECT_EQ(out, "kept");
+  ASSERT_EQ(fileio::readWholeFile("/proc/self/maps", out, &err), fileio::ReadResult::Ok);
+  EXPECT_GT(out.size(), 16u);
 }
 
 TEST_F(FileIOTest, StampChangesWhenTheFileIsReplaced) {

@@ -98,7 +98,17 @@ ReadResult readWholeFile(const std::string& path, std::string& out, int* err, Fi
   size_t got = 0;
   for (;;) {
     if (got == data.size()) {
-      if (data.size() >= limit) break;
+      if (data.size() >= limit) {
+        // At the limit: a file that still has more (it grew, or tells no size) is too
+        // large, never cut short.
+        char more;
+        ssize_t r;
+        do r = ::read(fd.get(), &more, 1);
+        while (r < 0 && errno == EINTR);
+        if (r < 0) return fail(errno);
+        if (r > 0) return fail(EFBIG);
+        break;
+      }
       data.resize(std::min(limit, data.size() + 4096));  // the file grew meanwhile
     }
     ssize_t r = ::read(fd.get(), data.data() + got, data.size() - got);
@@ -130,12 +140,19 @@ bool FileReplacement::begin(const std::string& path, int* err) {
   struct stat st {};
   bool existed = ::stat(target.c_str(), &st) == 0;
   if (existed && !S_ISREG(st.st_mode)) return failWith(err, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  // A file marked read-only (or one this user may not write) is not replaced behind the
+  // user's back, even though the folder would allow the rename.
+  if (existed && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+    return failWith(err, EACCES);
 
+  // The new file is never readable by more users than the file it replaces, not even
+  // while it is being written; finish() gives it the exact mode.
+  const mode_t createMode = existed ? (st.st_mode & 0666) : 0666;
   std::string temp;
   int raw = -1;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
     temp = tempNameBeside(target);
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     if (raw < 0 && errno != EEXIST) return failWith(err, errno);
   }
   if (raw < 0) return failWith(err, EEXIST);

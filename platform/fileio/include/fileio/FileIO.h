@@ -24,9 +24,10 @@ struct FileStamp {
 // False when the path names no regular file.
 bool statFile(const std::string& path, FileStamp& stamp);
 
-// Reads a regular file whole (at most `limit` bytes). Missing = the path names nothing
-// (ENOENT). On failure `*err` (when given) receives the errno value (EISDIR/EINVAL for a
-// non-regular file, EFBIG for one larger than `limit`). `out` changes only on Ok.
+// Reads a regular file whole (at most `limit` bytes; a longer one fails, even one that
+// grew while being read). Missing = the path names nothing (ENOENT). On failure `*err`
+// (when given) receives the errno value (EISDIR/EINVAL for a non-regular file, EFBIG for
+// one larger than `limit`). `out` changes only on Ok.
 ReadResult readWholeFile(const std::string& path, std::string& out, int* err = nullptr,
                          FileStamp* stamp = nullptr, size_t limit = kMaxFileSize);
 
@@ -41,9 +42,10 @@ class FileReplacement {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  // Creates the new, empty file beside `path`. False (with `*err`) when `path` is empty,
-  // names a folder or other non-regular file, is a dangling link, or the folder refuses a
-  // new file.
+  // Creates the new, empty file beside `path`, readable by no more users than the file it
+  // replaces. False (with `*err`) when `path` is empty, names a folder or other non-regular
+  // file, is a dangling link, names a file without write permission (EACCES), or the
+  // folder refuses a new file.
   bool begin(const std::string& path, int* err = nullptr);
 
   // The new file's name, for writers that open files by name (the profile engine, SQLite);
