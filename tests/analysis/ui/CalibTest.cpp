@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,6 +286,26 @@ TEST_F(CalibWindow, CancelStoresNothing) {
   EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_EQ(g_.gCalibration.a1, 2.0);
   EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(CalibWindow, EnterAcceptsAndEscapeCloses) {
+  calib& w = open();
+  enter("500", "1000", "", "", "", "");
+  boxes.Answer(vbNo);
+  boxes.Answer(vbNo);
+  for (QWidget* from : {static_cast<QWidget*>(w.txtChA), static_cast<QWidget*>(w.cmbEnA)}) {
+    QKeyEvent enterKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(from->focusProxy() ? from->focusProxy() : from, &enterKey);
+  }
+  EXPECT_EQ(boxes.Shown().size(), 2u) << "Enter in a channel box and in an energy box";
+  EXPECT_EQ(w.cmbEnA->count(), 3) << "Enter adds nothing to the energy list";
+  ASSERT_TRUE(w.isVisible());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(w.txtChA, &escape);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(closed());
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(g_.gCalibration.a1, 2.0) << "as before the window opened";
 }
 
 // ---- from the main window ------------------------------------------------------------------
