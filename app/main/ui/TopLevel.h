@@ -134,8 +134,9 @@ class TopLevel : public QMainWindow, private TopLevelActions {
   // The calibration window's SetChannel while that window is open (empty otherwise):
   // the main plot's cursor on every click and move while no ROI is being drawn.
   std::function<void(int32_t channel)> calibSetChannel;
-  // The ROI dialogs, set by the code that builds them; without one the menu item does
-  // nothing beyond its own steps. `add` gets the new ROI's colour and name.
+  // Stand-ins for the ROI dialogs (tests set them); without one the menu item opens its
+  // dialog (frmAddROI, frmROIfromNLIB, frmROIFile, EditROI). `add` gets the new ROI's
+  // colour and name.
   struct RoiDialogs {
     std::function<void(int32_t color, const std::string& name)> add;  // modal
     std::function<void()> addFromNuclide;                              // modal
