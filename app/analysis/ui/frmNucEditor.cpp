@@ -304,8 +304,9 @@ void frmNucEditor::FillSearchList() {
     auto* item = new QTreeWidgetItem(
         lvNucLines, QStringList{QString::number(i + 1), qs(r.szHalfLife), qs(r.szEnergy),
                                 qs(r.szIntensity), qs(r.szRadType)});
+    // Unchecked: the user checks the lines that go into the library.
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, Qt::Checked);
+    item->setCheckState(0, Qt::Unchecked);
     item->setData(0, Qt::UserRole, qs(r.szTag));
   }
 }

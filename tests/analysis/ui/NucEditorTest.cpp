@@ -105,6 +105,13 @@ void Search(frmNucEditor& w, const QString& element, const QString& isotope) {
   w.cmdSrch->click();
 }
 
+// Checks every row of the search list, then "Add".
+void AddAll(frmNucEditor& w) {
+  for (int i = 0; i < w.lvNucLines->topLevelItemCount(); ++i)
+    w.lvNucLines->topLevelItem(i)->setCheckState(0, Qt::Checked);
+  w.cmdNucAdd->click();
+}
+
 std::vector<std::string> Column(const QTreeWidget* lv, int column) {
   std::vector<std::string> v;
   for (int i = 0; i < lv->topLevelItemCount(); ++i)
@@ -229,10 +236,14 @@ TEST(NucEditorWindow, ShowListsCheckedRowsAndAddTakesEachLineOnce) {
   EXPECT_EQ(Column(w.lvNucLines, 2), (std::vector<std::string>{"32.19", "661.66"}));
   EXPECT_EQ(Column(w.lvNucLines, 3), (std::vector<std::string>{"3.64", "85.10"}));
   EXPECT_EQ(Column(w.lvNucLines, 4), (std::vector<std::string>{"X KA1", "G"}));
-  EXPECT_EQ(w.lvNucLines->topLevelItem(0)->checkState(0), Qt::Checked);
+  // Nothing is checked until the user checks it: Add then adds nothing.
+  EXPECT_EQ(w.lvNucLines->topLevelItem(0)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(w.lvNucLines->topLevelItem(1)->checkState(0), Qt::Unchecked);
   EXPECT_TRUE(w.cmdNucAdd->isEnabled());
+  w.cmdNucAdd->click();
+  EXPECT_EQ(w.lvNucLinesToAdd->topLevelItemCount(), 0);
 
-  w.lvNucLines->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+  w.lvNucLines->topLevelItem(1)->setCheckState(0, Qt::Checked);
   w.cmdNucAdd->click();
   w.cmdNucAdd->click();  // the same checked row again
   EXPECT_EQ(Column(w.lvNucLinesToAdd, 1), (std::vector<std::string>{"Cs137"}));
@@ -244,13 +255,13 @@ TEST(NucEditorWindow, ShowListsCheckedRowsAndAddTakesEachLineOnce) {
 
   // A new search keeps the library list; its rows are new rows of the same lines.
   Search(w, "Cs", "Cs-137");
-  w.cmdNucAdd->click();
+  AddAll(w);
   EXPECT_EQ(Column(w.lvNucLinesToAdd, 3), (std::vector<std::string>{"661.66", "32.19"}));
 
   // Equal energy and intensity with another type: only the first is added.
   Search(w, "Ba", "Ba-133");
   ASSERT_EQ(w.lvNucLines->topLevelItemCount(), 3);
-  w.cmdNucAdd->click();
+  AddAll(w);
   EXPECT_EQ(Column(w.lvNucLinesToAdd, 3),
             (std::vector<std::string>{"661.66", "32.19", "81.00", "356.00"}));
   EXPECT_EQ(Column(w.lvNucLinesToAdd, 5), (std::vector<std::string>{"G", "X KA1", "G", "G"}));
@@ -284,7 +295,7 @@ TEST(NucEditorWindow, DelRemovesTheFirstSelectedAndRenumbers) {
     ScriptedMsgBox boxes;
     frmNucEditor w(nullptr, folder.path());
     Search(w, "Eu", "Eu-152");
-    w.cmdNucAdd->click();
+    AddAll(w);
     ASSERT_EQ(w.lvNucLinesToAdd->topLevelItemCount(), 3) << c.what;
     SelectRows(w.lvNucLinesToAdd, c.selected);
     w.ToolButton("Del")->trigger();
@@ -309,7 +320,7 @@ TEST(NucEditorWindow, NoSecondSearchWhileOneRuns) {
   frmNucEditor w(nullptr, folder.path());
   w.show();
   Search(w, "Co", "Co-60");  // something in the library list, so Save and Del are enabled
-  w.cmdNucAdd->click();
+  AddAll(w);
   ASSERT_EQ(w.LibraryList().size(), 2u);
   ChooseElement(w, "Cs");
   ChooseIsotope(w, "Cs-137");
@@ -393,7 +404,7 @@ TEST(NucEditorWindow, EditOpensTheEmissionEditorForTheFirstSelectedRow) {
   frmNucEditor w(nullptr, folder.path());
   w.chkXray->setChecked(true);
   Search(w, "Cs", "Cs-137");
-  w.cmdNucAdd->click();
+  AddAll(w);
   ASSERT_EQ(w.LibraryList().size(), 2u);
 
   int opened = 0;
@@ -456,7 +467,7 @@ TEST(NucEditorWindow, SaveWritesOnceAndLoadExtendsAList) {
   frmNucEditor w(nullptr, folder.path());
   w.chkXray->setChecked(true);
   Search(w, "Cs", "Cs-137");
-  w.cmdNucAdd->click();
+  AddAll(w);
   const std::string path = folder.file("mine.nli");
   dialogs.AnswerFile(path);
   w.ToolButton("Save")->trigger();
@@ -489,7 +500,7 @@ TEST(NucEditorWindow, SaveWritesOnceAndLoadExtendsAList) {
   // Load into a fresh editor that already holds one of the lines.
   frmNucEditor fresh(nullptr, folder.path());
   Search(fresh, "Cs", "Cs-137");  // the gamma line only
-  fresh.cmdNucAdd->click();
+  AddAll(fresh);
   dialogs.CancelFile();
   fresh.ToolButton("Load")->trigger();
   EXPECT_EQ(fresh.LibraryList().size(), 1u) << "Cancel loads nothing";
