@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 #include "AppPaths.h"
@@ -128,9 +130,16 @@ void frmSCASettings::build() {
   QStringList headers;
   for (const Column& c : kColumns) headers << c.text;
   lvSCA->setHeaderLabels(headers);
-  for (int i = 0; i < 5; ++i)
-    lvSCA->setColumnWidth(i, static_cast<int>(std::lround(kColumns[i].twips / kTwipsPerPixel)));
-  lvSCA->setMinimumSize(380, 160);
+  // The design's widths, widened where this font needs more for the heading.
+  const QFontMetrics fm(lvSCA->header()->font());
+  int total = 0;
+  for (int i = 0; i < 5; ++i) {
+    const int design = static_cast<int>(std::lround(kColumns[i].twips / kTwipsPerPixel));
+    const int w = std::max(design, fm.horizontalAdvance(kColumns[i].text) + 16);
+    lvSCA->setColumnWidth(i, w);
+    total += w;
+  }
+  lvSCA->setMinimumSize(total + 24, 160);
   root->addWidget(lvSCA);
 
   auto* buttons = new QHBoxLayout;
@@ -248,6 +257,10 @@ void frmSCASettings::fillList() {
     item->setData(0, kTagRole, position);
     item->setCheckState(0, Qt::Unchecked);
   }
+  // Long line labels get room; the column never shrinks below its set width.
+  const int width = lvSCA->columnWidth(0);
+  lvSCA->resizeColumnToContents(0);
+  if (lvSCA->columnWidth(0) < width) lvSCA->setColumnWidth(0, width);
   checking_ = false;
 }
 
