@@ -11,11 +11,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <filesystem>
-#include <fstream>
 
 #include "Dialogs.h"
 #include "MsgBox.h"
 #include "PlotSetup.h"
+#include "fileio/FileIO.h"
 
 namespace {
 
@@ -34,14 +34,13 @@ std::string lowerAscii(std::string s) {
 }
 
 // True when a line of the file holds the nuclide library identification, in any case.
+// Read whole with the size limit of every file read: a device or a huge file chosen by
+// mistake is no library, never an endless read.
 bool isNuclideLibrary(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string id = "fileid=vorn nuclide library";
-  std::string line;
-  while (std::getline(in, line))
-    if (lowerAscii(line).find(id) != std::string::npos) return true;
-  return false;
+  std::string text;
+  if (fileio::readWholeFile(path, text) != fileio::ReadResult::Ok) return false;
+  // The identification holds no line end, so it is found within one line or not at all.
+  return lowerAscii(std::move(text)).find("fileid=vorn nuclide library") != std::string::npos;
 }
 
 void paintColorButton(QPushButton* b, int32_t oleColor) {

@@ -361,10 +361,17 @@ TEST_F(PrefDialog, LibraryBrowserChecksTheIdentificationLine) {
   EXPECT_EQ(box->text().toStdString(), dir_.file("good.nli"));
   EXPECT_EQ(boxes_.Shown().size(), 1u);
 
+  // A device chosen by mistake ends at once as no library, never an endless read.
+  dialogs_.AnswerFile("/dev/zero");
+  click(d, "cmdLocLib");
+  ASSERT_EQ(boxes_.Shown().size(), 2u);
+  EXPECT_EQ(boxes_.Shown()[1].prompt, "Error loading nuclide library: /dev/zero");
+  EXPECT_EQ(box->text().toStdString(), dir_.file("good.nli"));
+
   dialogs_.CancelFile();
   click(d, "cmdLocLib");
   EXPECT_EQ(box->text().toStdString(), dir_.file("good.nli"));
-  ASSERT_EQ(dialogs_.FileRequests().size(), 3u);
+  ASSERT_EQ(dialogs_.FileRequests().size(), 4u);
   const auto& req = dialogs_.FileRequests()[0];
   EXPECT_EQ(req.title, "Select nuclide library...");
   EXPECT_EQ(req.filter,
