@@ -230,6 +230,14 @@ TEST_F(RoiDialogsEndToEnd, EditFromThePopup) {
   std::string id;
   EXPECT_EQ(window_->FindROI(240, id), 1);
   EXPECT_EQ(id, "Peak A");
+
+  // The import window left open with its previews goes with the main window.
+  act("mnuEditRoiLoad")->trigger();
+  auto* import = window_->findChild<frmROIFile*>();
+  ASSERT_NE(import, nullptr);
+  act("mnuEditRoiLoad")->trigger();
+  EXPECT_EQ(window_->findChildren<frmROIFile*>().size(), 1) << "one import window at a time";
+  window_.reset();
 }
 
 }  // namespace
