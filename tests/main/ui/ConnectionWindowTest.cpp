@@ -352,6 +352,10 @@ TEST_P(ConnectionSafety, HighVoltageOnlyByCommand) {
       ASSERT_TRUE(g_.gConnected);
       EXPECT_FALSE(w.tmrConnect->isActive());
       w.tmrConnect_Timer();  // a tick already queued
+      // Disconnected again: a reconnection still pending would now open the stored
+      // analyser and switch its high voltage on.
+      act("mnuFileDisconnect")->trigger();
+      w.tmrConnect_Timer();
       EXPECT_EQ(count("OpenDevice 10.0.0.8 3"), 0);
       break;
     }
