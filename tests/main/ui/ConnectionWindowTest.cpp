@@ -465,6 +465,29 @@ TEST_F(ConnectionRecorded, ConnectAndTicksExchangeInTheirOrder) {
                                                 "GetAcquisitionStatus"}));
 }
 
+// Leaving the program while the analyser counts: Exit and closing the window each close
+// the device once, and nothing stops or clears the acquisition on the analyser.
+TEST_F(ConnectionRecorded, LeavingClosesTheDeviceAndLeavesItCounting) {
+  for (const char* way : {"mnuFileExit", "close"}) {
+    SCOPED_TRACE(way);
+    TopLevel& w = open();
+    act("mnuFileConnect")->trigger();
+    ASSERT_TRUE(g_.gConnected);
+    w.mnuMCAStart_Click();
+    io.acquisitionStatus = ACQ_RUNNING;
+    io.calls.clear();
+    if (std::string(way) == "close")
+      w.close();
+    else
+      act(way)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(io.calls, (std::vector<std::string>{"CloseDevice"}));
+    EXPECT_EQ(g_.gDeviceHandle, 0);
+    EXPECT_FALSE(w.tmrRefresh->isActive());
+    window_.reset();
+  }
+}
+
 TEST_F(ConnectionRecorded, StartFailureIsReportedAndTheNextTicksFindItStopped) {
   io.setInt(PAR_HV_ON, 0);
   TopLevel& w = open();
