@@ -60,17 +60,21 @@ std::string szNucLineText(const NucLineKeys& keys, const NumberLocale& loc) {
 std::shared_ptr<clsROI> MakeNucRoi(std::string_view line, const NucRoiScale& scale) {
   const std::vector<std::string> f = SplitNucLine(line);
   if (f.size() < 2) return nullptr;
-  // A short text (never written by this program) gives empty fields, as a lookup past
-  // the end of the split would in the original text handling: no energy, no type.
+  // A text with fewer than seven fields (never written here) reads the missing ones as
+  // empty: no energy, no type.
   auto field = [&f](size_t i) { return i < f.size() ? f[i] : std::string(); };
   const float E = sStrToSng(field(4), scale.locale);
   if (E < 0) throw RuntimeError(5, "Invalid procedure call or argument");
-  const float h =
-      static_cast<float>(double(std::sqrt(E)) * scale.widthCal.a1 * double(scale.factor) / 2.0);
+  const double h = double(std::sqrt(E)) * scale.widthCal.a1 * double(scale.factor) / 2.0;
+  constexpr double kFloatMax = double(std::numeric_limits<float>::max());
+  if (!(std::fabs(h) <= kFloatMax)) Overflow();  // a width that no 32-bit float holds
+  const double hf = double(static_cast<float>(h));
+  const double le = double(E) - hf, re = hf + double(E);
+  if (!(std::fabs(le) <= kFloatMax && std::fabs(re) <= kFloatMax)) Overflow();
   auto roi = std::make_shared<clsROI>();
   roi->vntID(field(0) + " [ " + field(6) + " ]");
-  roi->sROILEn(static_cast<float>(double(E) - double(h)));
-  roi->sROIREn(static_cast<float>(double(h) + double(E)));
+  roi->sROILEn(static_cast<float>(le));
+  roi->sROIREn(static_cast<float>(re));
   roi->lROILCh(lChannelFromEnergy(roi->sROILEn(), scale.calibration));
   roi->lROIRCh(lChannelFromEnergy(roi->sROIREn(), scale.calibration));
   return roi;

@@ -53,8 +53,14 @@ int32_t LeadingInt(std::string_view s) {
   return static_cast<int32_t>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
 }
 
-// A ROI file's energy: the text's leading plain number ("." as decimal point).
-float FileEnergy(const std::string& text) { return static_cast<float>(dLeadingNumber(text)); }
+// A ROI file's energy: the text's leading plain number ("." as decimal point); false when
+// it does not fit a 32-bit float.
+bool FileEnergy(const std::string& text, float& out) {
+  const double v = dLeadingNumber(text);
+  if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(v);
+  return true;
+}
 
 }  // namespace
 
@@ -155,8 +161,14 @@ RoiFileContents ReadRoiFile(const std::string& path) {
     roi->vntID(ini.GetValue(s, "RoiID", ""));
     roi->lROILCh(ini.GetLongValue(s, "RoiLeftCh", 1));
     roi->lROIRCh(ini.GetLongValue(s, "RoiRightCh", 1));
-    roi->sROILEn(FileEnergy(ini.GetValue(s, "RoiLEn", "2.5")));
-    roi->sROIREn(FileEnergy(ini.GetValue(s, "RoiREn", "20.5")));
+    float le = 0, re = 0;
+    if (!FileEnergy(ini.GetValue(s, "RoiLEn", "2.5"), le) ||
+        !FileEnergy(ini.GetValue(s, "RoiREn", "20.5"), re)) {
+      c.error = "Overflow";
+      break;
+    }
+    roi->sROILEn(le);
+    roi->sROIREn(re);
     roi->lROIColor(ini.GetLongValue(s, "RoiColor", 255));
     c.rois.push_back(std::move(roi));
   }

@@ -155,6 +155,14 @@ TEST(RoiFromLibRoi, NameTypeAndLocale) {
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), 5);
   }
+  scale.locale = NumberLocale::point();
+  scale.widthCal.a1 = 1e300;  // a width no 32-bit float holds
+  try {
+    MakeNucRoi(kCsLine, scale);
+    ADD_FAILURE() << "no error for an endless width";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 6);
+  }
 }
 
 TEST(RoiFromLibRow, KeyTextColumnsAndTag) {

@@ -365,6 +365,13 @@ TEST_F(RoiImportFile, MoreRoisThanTheCountHolds) {
   EXPECT_EQ(c.rois.back()->vntID(), "32767");
 }
 
+TEST_F(RoiImportFile, AnEnergyPastTheFloatRangeEndsTheReading) {
+  const RoiFileContents c = Read("[a]\nRoiID=A\n[b]\nRoiID=B\nRoiREn=1e39\n[c]\nRoiID=C\n");
+  EXPECT_EQ(c.error, "Overflow");
+  ASSERT_EQ(c.rois.size(), 1u);
+  EXPECT_EQ(c.rois[0]->vntID(), "A");
+}
+
 TEST(RoiImportRows, KeysCountEveryRoiAndEnergiesFollowTheLocale) {
   clsROI a;
   a.vntID("A");
