@@ -488,6 +488,37 @@ TEST_F(ConnectionRecorded, LeavingClosesTheDeviceAndLeavesItCounting) {
   }
 }
 
+// While zoomed, each spectrum read keeps the main plot on the zoom box's channels; the
+// overview always shows every channel read.
+TEST_F(ConnectionRecorded, ZoomRangeSurvivesEverySpectrumRead) {
+  TopLevel& w = open();
+  act("mnuFileConnect")->trigger();
+  ASSERT_TRUE(g_.gConnected);
+  w.tmrRefresh->stop();
+  act("mnuViewZoomIn")->trigger();
+  ASSERT_TRUE(g_.gZoomed);
+  auto zoom = w.overviewPlot().ZoomBox();
+  ASSERT_TRUE(zoom);
+  zoom->put_FirstChannel(100);
+  zoom->put_LastChannel(200);
+  w.mnuMCAStart_Click();
+  io.acquisitionStatus = ACQ_RUNNING;
+  auto range = [](Vistel4Plot& p) {
+    int32_t f = -1, l = -1;
+    p.get_FirstPoint(&f);
+    p.get_LastPoint(&l);
+    return std::pair<int32_t, int32_t>(f, l);
+  };
+  for (int tick = 0; tick < 2; ++tick) {
+    w.tmrRefresh_Timer();
+    EXPECT_EQ(range(w.mainPlot()), (std::pair<int32_t, int32_t>(100, 200))) << "tick " << tick;
+    EXPECT_EQ(range(w.overviewPlot()), (std::pair<int32_t, int32_t>(0, 1023))) << "tick " << tick;
+  }
+  act("mnuViewZoomOut")->trigger();
+  w.tmrRefresh_Timer();
+  EXPECT_EQ(range(w.mainPlot()), (std::pair<int32_t, int32_t>(0, 1023)));
+}
+
 TEST_F(ConnectionRecorded, StartFailureIsReportedAndTheNextTicksFindItStopped) {
   io.setInt(PAR_HV_ON, 0);
   TopLevel& w = open();
