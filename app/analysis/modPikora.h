@@ -19,12 +19,18 @@ inline constexpr const char* kPikoraFileName = "libpikora.so";
 inline constexpr int32_t kPeakSearchMaxChannels = 16384;
 inline constexpr int32_t kPeakSearchMaxPeaks = 40;
 
-// The library and the functions of it the program declares (only the first finder is
-// called).
+// The library and the functions of it the program declares; only the first finder is
+// called (the records of the second-difference finder stay opaque here).
 class PikoraLibrary {
  public:
   using FindPeaksFn = int32_t(int32_t lastIndex, const int32_t* counts, int32_t threshold,
                               int32_t width, int32_t* positions, int32_t maxPeaks, int32_t refine);
+  using PikoraTeskFn = int32_t(int32_t channels, const int32_t* counts, int32_t start,
+                               float threshold, const int32_t* widths, int32_t* positions,
+                               float* areas, int32_t maxPeaks);
+  using FindPeaks2ndDiffFn = int32_t(int32_t count, const int32_t* counts, void* peaks,
+                                     int32_t maxPeaks, int32_t* found, float threshold,
+                                     const void* energyCal, const void* widthCal);
   // The program folder's library, shared by the whole process.
   static PikoraLibrary& Program();
   // A library file in `folder` (tests).
@@ -32,12 +38,16 @@ class PikoraLibrary {
 
   dynlib::DynFunction<FindPeaksFn>& FindPeaks1() { return findPeaks1_; }
   dynlib::DynFunction<FindPeaksFn>& FindPeaks2() { return findPeaks2_; }
+  dynlib::DynFunction<PikoraTeskFn>& PikoraTesk() { return pikoraTesk_; }
+  dynlib::DynFunction<FindPeaks2ndDiffFn>& FindPeaks2ndDiff() { return findPeaks2ndDiff_; }
 
  private:
   PikoraLibrary();
   dynlib::DynLibrary library_;
   dynlib::DynFunction<FindPeaksFn> findPeaks1_{library_, "_FindPeaks1@28"};
   dynlib::DynFunction<FindPeaksFn> findPeaks2_{library_, "_FindPeaks2@28"};
+  dynlib::DynFunction<PikoraTeskFn> pikoraTesk_{library_, "_PikoraTesk@32"};
+  dynlib::DynFunction<FindPeaks2ndDiffFn> findPeaks2ndDiff_{library_, "_FindPeaks2ndDiff@32"};
 };
 
 // Runs the first box-filter finder over spectrum[0 .. channels-1] (zeros behind, 16385

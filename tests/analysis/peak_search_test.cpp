@@ -128,6 +128,14 @@ TEST_F(PeakSearchLibrary, DemoSpectrumListsItsMainLinesOnce) {
   }
 }
 
+TEST_F(PeakSearchLibrary, EveryDeclaredFunctionBindsByItsDecoratedName) {
+  PikoraLibrary lib(vorn_test::binDir());
+  EXPECT_NE(lib.FindPeaks1().get(), nullptr) << lib.FindPeaks1().errorText();
+  EXPECT_NE(lib.FindPeaks2().get(), nullptr) << lib.FindPeaks2().errorText();
+  EXPECT_NE(lib.PikoraTesk().get(), nullptr) << lib.PikoraTesk().errorText();
+  EXPECT_NE(lib.FindPeaks2ndDiff().get(), nullptr) << lib.FindPeaks2ndDiff().errorText();
+}
+
 TEST_F(PeakSearchLibrary, TooManyChannelsTold) {
   PikoraLibrary lib(vorn_test::binDir());
   ScriptedMsgBox boxes;
