@@ -180,8 +180,10 @@ TEST_F(RoiEditDialog, OkChangesItemAndRecordTogether) {
   dialogs.AnswerColor(0x00FF00);
   dlg.cmdColor->click();
   dlg.chkVisible->setChecked(false);
+  const int redraws = mainPlot.redraws;
   dlg.cmdOK->click();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_GT(mainPlot.redraws, redraws) << "the main plot shows the change at once";
   EXPECT_EQ(Describe(), "ROI 1[10,20];Peak[45,50];PREVIEW : p[0,5]");
   const auto& item = mainPlot.items[1];
   EXPECT_EQ(item->Color(), 0x00FF00);
