@@ -18,6 +18,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -237,6 +238,14 @@ void PrintPreview::cmdPrint_Click() {
 void PrintPreview::cmdClose_Click() { reject(); }
 
 void PrintPreview::ExportSpectrumPicture() {
+  std::string png = folder_;
+  if (!png.empty() && png.back() != '/') png += '/';
+  png += kReportPicture;
+  // An earlier report's picture must not pass for this one's when this one cannot be
+  // saved: the page then shows no picture.
+  std::error_code gone;
+  std::filesystem::remove(png, gone);
+
   Vistel4Plot& from = source_;
   Vistel4Plot& to = SpectImg_;
   if (!to.isValid()) return;
@@ -303,9 +312,6 @@ void PrintPreview::ExportSpectrumPicture() {
     }
   }
 
-  std::string png = folder_;
-  if (!png.empty() && png.back() != '/') png += '/';
-  png += kReportPicture;
   int32_t result = 0;
   to.SaveToPNG(png, 1000, 600, &result);  // without a picture the page shows none
 }

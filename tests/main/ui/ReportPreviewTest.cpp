@@ -1,6 +1,7 @@
 // The print preview offscreen: the picture, the page and its address after the start
 // timer, a page that cannot be written, printing to a PDF file, closing.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -215,6 +217,31 @@ TEST_F(ReportPreview, UnwritablePageIsReportedAndNoOlderPageShown) {
   EXPECT_TRUE(text.contains("could not be written"));
   EXPECT_FALSE(text.contains("Linux")) << text.toStdString();
   EXPECT_FALSE(text.contains("Vorn Report"));
+}
+
+TEST_F(ReportPreview, PictureThatCannotBeSavedLeavesNoOlderOneInItsPlace) {
+  // An earlier report's picture in the folder; this time the page fits the file-size
+  // limit and the picture does not, as on a disk that fills up between the two.
+  QImage old(10, 10, QImage::Format_RGB32);
+  old.fill(Qt::red);
+  ASSERT_TRUE(old.save(QString::fromStdString(dir_.file("spect.png"))));
+  auto& r = g_.gPrefs.Report;
+  r.SpctSect = r.HardwareSect = r.ROISect = r.CalibrationSect = r.DataAcqSect = false;
+  struct rlimit saved {};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 6000;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  auto p = open(dir_.path().string());
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+
+  ASSERT_TRUE(p->reportError().empty()) << p->reportError();
+  EXPECT_TRUE(p->WB->toPlainText().contains("Vorn Report"));
+  const QImage shown(QString::fromStdString(dir_.file("spect.png")));
+  EXPECT_TRUE(shown.isNull()) << "an older picture of " << shown.width() << " x "
+                              << shown.height() << " stands in for this report's";
 }
 
 TEST_F(ReportPreview, MissingFolderIsReported) {
