@@ -1,7 +1,13 @@
 // The nuclide library editor's lists without widgets: symbol forms, the element box, the
 // search, row texts and keys, adding without duplicates, deleting, loading and editing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "NuLibFixture.h"
 #include "NucDatabase.h"
@@ -281,6 +287,30 @@ TEST(NucLibraryList, LoadRefusesOtherFilesAndSkipsUnreadableLines) {
   EXPECT_EQ(fresh.rows()[0].szKey, "Cs137 : 661.657 : 85.1");  // "," read as the separator
   EXPECT_EQ(fresh.rows()[0].szHalfLife, "30.08 years");
   EXPECT_EQ(fresh.rows()[0].sDHL, 0.09f);
+}
+
+TEST(NucLibraryList, LoadRefusesAFifoOrADeviceAtOnce) {
+  // Picked in the file dialog by mistake: neither may block the window or read forever.
+  TempDir dir("nuced");
+  ASSERT_EQ(::mkfifo(dir.file("pipe.nli").c_str(), 0600), 0);
+  for (const std::string& path : {dir.file("pipe.nli"), std::string("/dev/null")}) {
+    NucLibraryList list;
+    list.Add(Cs661());
+    std::string why;
+    auto load = std::async(std::launch::async,
+                           [&] { return list.Load(path, '.', nullptr, nullptr, &why); });
+    if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Let the blocked reader go before failing.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      load.wait();
+      ADD_FAILURE() << "Load blocked on " << path;
+      continue;
+    }
+    EXPECT_FALSE(load.get()) << path;
+    EXPECT_NE(why.find(path), std::string::npos) << why;
+    EXPECT_EQ(list.size(), 1u) << path;
+  }
 }
 
 TEST(NucLibraryList, ApplyEditStoresEnergyIntensityAndType) {
