@@ -268,8 +268,13 @@ ApplyOutcome AnalyserSettingsService::ApplyChanges() {
   write(out, PAR_BLR_ENABLE, a.BLREnable);
   write(out, PAR_PUR_ENABLE, a.PUREnable);
   // The detector's limit: a voltage above it (or no number at all) never leaves the program.
-  if (a.HighVoltage <= a.HVMax) {
+  // Nor does a negative one: the library sends tenths of a volt unsigned, so -1 V would go
+  // out as some 429 million volts.
+  if (a.HighVoltage >= 0.0f && a.HighVoltage <= a.HVMax) {
     writeFloat(out, PAR_HIGH_VOLTAGE, a.HighVoltage);
+  } else if (a.HighVoltage < 0.0f) {
+    out.refusals.push_back("The high voltage of " + PlainNumber(a.HighVoltage) +
+                           " V is below 0 V and was not sent.");
   } else {
     out.refusals.push_back("The high voltage of " + PlainNumber(a.HighVoltage) +
                            " V is above the limit of " + PlainNumber(a.HVMax) +

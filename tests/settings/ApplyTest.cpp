@@ -184,6 +184,7 @@ struct VoltageCase {
   const char* name;
   float voltage, limit;
   bool sent;
+  const char* told = "limit of 1500 V";  // in the refusal
 };
 
 void PrintTo(const VoltageCase& c, std::ostream* os) { *os << c.name; }
@@ -200,7 +201,7 @@ TEST_P(ApplyHighVoltageLimit, ApplyChanges) {
   EXPECT_EQ(io.called("SetParam 21 "), c.sent);
   EXPECT_EQ(out.refusals.empty(), c.sent);
   if (!c.sent) {
-    EXPECT_NE(out.Text().find("limit of 1500 V"), std::string::npos) << out.Text();
+    EXPECT_NE(out.Text().find(c.told), std::string::npos) << out.Text();
   }
   // The switch itself still goes: turning a supply off must always be possible.
   EXPECT_TRUE(io.called("SetParam 22 = 1"));
@@ -213,7 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VoltageCase{"JustAbove", 1500.5f, 1500.0f, false},
                       VoltageCase{"FarAbove", 3000.0f, 1500.0f, false},
                       VoltageCase{"NotANumber", std::nanf(""), 1500.0f, false},
-                      VoltageCase{"Infinite", INFINITY, 1500.0f, false}),
+                      VoltageCase{"Infinite", INFINITY, 1500.0f, false},
+                      VoltageCase{"Zero", 0.0f, 1500.0f, true},
+                      // Unsigned tenths of a volt: -1 V would leave as 4294967286.
+                      VoltageCase{"Negative", -1.0f, 1500.0f, false, "-1 V is below 0 V"},
+                      VoltageCase{"NegativeInfinite", -INFINITY, 1500.0f, false, "below 0 V"}),
     [](const ::testing::TestParamInfo<VoltageCase>& i) { return std::string(i.param.name); });
 
 using StoreButton = ApplyFixture;
