@@ -240,8 +240,8 @@ TEST_F(ReportPreview, PictureThatCannotBeSavedLeavesNoOlderOneInItsPlace) {
   ASSERT_TRUE(p->reportError().empty()) << p->reportError();
   EXPECT_TRUE(p->WB->toPlainText().contains("Vorn Report"));
   const QImage shown(QString::fromStdString(dir_.file("spect.png")));
-  EXPECT_TRUE(shown.isNull()) << "an older picture of " << shown.width() << " x "
-                              << shown.height() << " stands in for this report's";
+  EXPECT_TRUE(shown.isNull()) << "an older picture of " << shown.width() << " x " << shown.height()
+                              << " stands in for this report's";
 }
 
 TEST_F(ReportPreview, MissingFolderIsReported) {
