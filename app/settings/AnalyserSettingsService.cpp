@@ -270,7 +270,8 @@ ApplyOutcome AnalyserSettingsService::ApplyChanges() {
   // The detector's limit: a voltage above it (or no number at all) never leaves the program.
   // Nor does a negative one: the library sends tenths of a volt unsigned, so -1 V would go
   // out as some 429 million volts.
-  if (a.HighVoltage >= 0.0f && a.HighVoltage <= a.HVMax) {
+  const bool voltageSent = a.HighVoltage >= 0.0f && a.HighVoltage <= a.HVMax;
+  if (voltageSent) {
     writeFloat(out, PAR_HIGH_VOLTAGE, a.HighVoltage);
   } else if (a.HighVoltage < 0.0f) {
     out.refusals.push_back("The high voltage of " + PlainNumber(a.HighVoltage) +
@@ -280,7 +281,12 @@ ApplyOutcome AnalyserSettingsService::ApplyChanges() {
                            " V is above the limit of " + PlainNumber(a.HVMax) +
                            " V and was not sent.");
   }
-  write(out, PAR_HV_ON, a.HVOn);
+  // Switching off always goes out; switching on only with the voltage it was asked for,
+  // never at whatever voltage the analyser happens to hold.
+  if (voltageSent || (a.HVOn & HV_ON) == 0)
+    write(out, PAR_HV_ON, a.HVOn);
+  else
+    out.refusals.push_back("The high voltage was not switched on.");
   writeCalibration(out);
 
   ApplyOutcome advanced = ApplyAdvanced();

@@ -40,8 +40,8 @@ class AnalyserSettingsService {
   void ReadParams();
 
   // Writes the whole record in the fixed order, ending with ApplyAdvanced. Nothing without a
-  // device. A high voltage above HVMax, below 0 or not a number is not sent; the outcome
-  // says so.
+  // device. A high voltage above HVMax, below 0 or not a number is not sent, nor then a
+  // switch-on (a switch-off still is); the outcome says so.
   ApplyOutcome ApplyChanges();
   // The advanced parameters the analyser supports (by gDeviceCaps), in the fixed order.
   // Does not test the handle: without a device every write is refused.

@@ -203,8 +203,18 @@ TEST_P(ApplyHighVoltageLimit, ApplyChanges) {
   if (!c.sent) {
     EXPECT_NE(out.Text().find(c.told), std::string::npos) << out.Text();
   }
-  // The switch itself still goes: turning a supply off must always be possible.
-  EXPECT_TRUE(io.called("SetParam 22 = 1"));
+  // Switched on only together with the voltage asked for.
+  EXPECT_EQ(io.called("SetParam 22 = 1"), c.sent);
+  if (!c.sent) {
+    EXPECT_NE(out.Text().find("The high voltage was not switched on."), std::string::npos)
+        << out.Text();
+    // Turning a supply off must always be possible.
+    io.calls.clear();
+    g.gAnalyserSettings.HVOn = 0;
+    service.ApplyChanges();
+    EXPECT_FALSE(io.called("SetParam 21 "));
+    EXPECT_TRUE(io.called("SetParam 22 = 0"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

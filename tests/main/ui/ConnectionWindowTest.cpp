@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SafetyCase{"AutoConnectWithApplyHV", Safety::AutoWithApplyHV, 1},
                       SafetyCase{"MenuConnectionEndsTheAutoConnect", Safety::MenuEndsAuto, 0},
                       SafetyCase{"ReadBackStatusNeverAppliedAsCommand", Safety::StatusNotCommand, 0},
-                      SafetyCase{"NeverAboveTheLimit", Safety::Limit, 1}),
+                      SafetyCase{"NeverAboveTheLimit", Safety::Limit, 0}),
     [](const ::testing::TestParamInfo<SafetyCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ConnectionRecorded, NoStartReachesTheAnalyserAfterStopOrDisconnect) {
