@@ -4,6 +4,7 @@
 
 #include "DeviceParams.h"
 #include "MsgBox.h"
+#include "NumberText.h"
 
 using namespace vorn::forms;
 
@@ -142,6 +143,14 @@ AutoConnectAction AutoConnectDecision(bool cancelled, bool connected,
 
 bool AutoConnectSwitchOnHV(Globals& g, IDeviceIO& io, int32_t openedHandle) {
   if (openedHandle == 0 || g.gDeviceHandle != openedHandle) return false;
+  // The analyser's own voltage, as read back: never switched on above the detector's limit.
+  const AnalyserSettings& a = g.gAnalyserSettings;
+  if (!(a.HighVoltage >= 0.0f && a.HighVoltage <= a.HVMax)) {
+    MsgBox("High Voltage not turned ON: " + PlainNumber(a.HighVoltage) +
+               " V is outside the limit of " + PlainNumber(a.HVMax) + " V",
+           vbCritical, "Vorn");
+    return false;
+  }
   g.gAnalyserSettings.HVOn = 1;
   const int32_t on = g.gAnalyserSettings.HVOn;
   const int32_t rc = io.SetParam(g.gDeviceHandle, PAR_HV_ON, &on, 4);

@@ -50,8 +50,9 @@ AutoConnectAction AutoConnectDecision(bool cancelled, bool connected,
                                       const std::string& detectorPath);
 
 // The auto-connect's switch-on after its own successful open: HVOn = 1 and PAR_HV_ON = 1,
-// sent only when `openedHandle` is still the open device; a failure is reported. True
-// when the analyser accepted it.
+// sent only when `openedHandle` is still the open device and the voltage read back lies
+// within 0..HVMax (else reported, nothing sent); a failure is reported. True when the
+// analyser accepted it.
 bool AutoConnectSwitchOnHV(Globals& g, IDeviceIO& io, int32_t openedHandle);
 
 // The link is gone: one message "Connection to the MCA lost: " + the result text, the

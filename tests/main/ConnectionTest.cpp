@@ -2,6 +2,7 @@
 // auto-connect decision and its high-voltage switch-on, and a lost link.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 #include "Connection.h"
@@ -192,6 +193,26 @@ TEST_F(ConnectionOpen, HighVoltageOnlyToTheAnalyserOpenedByTheAutoConnect) {
   EXPECT_FALSE(AutoConnectSwitchOnHV(g, io, 0));
   EXPECT_TRUE(io.calls.empty());
   EXPECT_EQ(g.gAnalyserSettings.HVOn, 0);
+}
+
+// The voltage the analyser holds is the one switched on: outside the limit, nothing goes.
+TEST_F(ConnectionOpen, NoSwitchOnAtAVoltageOutsideTheLimit) {
+  g.gDeviceHandle = 77;
+  g.gAnalyserSettings.HVMax = 1500.0f;
+  for (float volts : {1500.5f, std::nanf("")}) {
+    SCOPED_TRACE(volts);
+    boxes.Clear();
+    g.gAnalyserSettings.HighVoltage = volts;
+    EXPECT_FALSE(AutoConnectSwitchOnHV(g, io, 77));
+    EXPECT_TRUE(io.calls.empty());
+    EXPECT_EQ(g.gAnalyserSettings.HVOn, 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].prompt.find("limit of 1500 V"), std::string::npos)
+        << boxes.Shown()[0].prompt;
+  }
+  g.gAnalyserSettings.HighVoltage = 1500.0f;
+  EXPECT_TRUE(AutoConnectSwitchOnHV(g, io, 77));
+  EXPECT_EQ(io.writes(), (std::vector<std::string>{"SetParam 22 = 1"}));
 }
 
 TEST_F(ConnectionOpen, FailedSwitchOnIsReported) {
