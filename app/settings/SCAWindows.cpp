@@ -102,9 +102,8 @@ std::string SCAEmissionText(const std::string& nucName, int32_t atNo, float hl,
                             const std::string& radId) {
   const NumberLocale& pt = NumberLocale::point();
   const std::string a = std::to_string(atNo);
-  return nucName + a + " : " + nucName + " : " + a + " : " + PlainNumber(hl, pt) + " " +
-         hlUnits + " : " + PlainNumber(en, pt) + " : " + PlainNumber(intensity, pt) + " : " +
-         radId;
+  return nucName + a + " : " + nucName + " : " + a + " : " + PlainNumber(hl, pt) + " " + hlUnits +
+         " : " + PlainNumber(en, pt) + " : " + PlainNumber(intensity, pt) + " : " + radId;
 }
 
 bool bSetSCAWindow(const std::string& emission, float n, const CalibrationCoeffs& width,

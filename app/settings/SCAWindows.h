@@ -38,10 +38,10 @@ bool bSetSCAWindow(const std::string& emission, float n, const CalibrationCoeffs
                    const CalibrationCoeffs& cal, SCAWindow& window);
 
 // Reads a nuclide library: every named section except "Info" is one line through the window
-// rule, appended to `out`; its numbers in the user's format (else plain with "."). False with the reason when the file cannot be read.
+// rule, appended to `out`; its numbers in the user's format (else plain with "."). False with the
+// reason when the file cannot be read.
 bool bReadSCALibrary(const std::string& path, float n, const CalibrationCoeffs& width,
-                     const CalibrationCoeffs& cal, std::vector<SCAWindow>& out,
-                     std::string& error);
+                     const CalibrationCoeffs& cal, std::vector<SCAWindow>& out, std::string& error);
 
 // Another FWHM count: library candidates (those with a line energy) get their window again
 // around it; candidates from ROIs or a ROI file have no line to centre on and keep theirs.

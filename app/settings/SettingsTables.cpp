@@ -13,7 +13,8 @@ ModelTables SettingsTablesFor(const std::string& modelCode) {
   ModelTables t;
   const bool large = bIsLargeModel(modelCode);
   const int channelLists = large ? 7 : 5;
-  for (int i = 0; i < channelLists; ++i) t.channelItems.push_back(std::to_string(ChannelsOfItem(i)));
+  for (int i = 0; i < channelLists; ++i)
+    t.channelItems.push_back(std::to_string(ChannelsOfItem(i)));
   const int coarse = bIsLegacyGpioModel(modelCode) ? 4 : 8;
   for (int i = 0; i < coarse; ++i) t.coarseItems.push_back("x" + std::to_string(1 << i));
   t.levelMax = large ? 16383 : 4095;

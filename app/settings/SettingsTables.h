@@ -88,11 +88,12 @@ int32_t PresetFlagsAfterExternalControl(int32_t flags, bool checked);
 // ---- "Use ROI" -------------------------------------------------------------------------------
 
 struct UseRoiResult {
-  uint16_t counter = 0;                            // the counter after the click
+  uint16_t counter = 0;                               // the counter after the click
   std::optional<std::pair<int32_t, int32_t>> window;  // the ROI to show, when one differs
 };
 // One click: lo/hi from the boxes' trimmed texts (empty: 1 and gChannels; other text: its
-// leading plain number, rounded, as the boxes' own change handling reads it), rois = first and last channel of the main plot's ROIs in order.
+// leading plain number, rounded, as the boxes' own change handling reads it), rois = first and last
+// channel of the main plot's ROIs in order.
 UseRoiResult UseRoiStep(uint16_t counter, std::string_view loText, std::string_view hiText,
                         int32_t channels, const std::vector<std::pair<int32_t, int32_t>>& rois);
 
@@ -109,8 +110,8 @@ std::vector<std::string> GpioFunctionItems(int32_t caps);
 // Which advanced controls an analyser's capabilities enable.
 struct AdvancedEnables {
   bool blrRate, purGuard, trpGuard, ltTrim, analogPZ;
-  bool gpioGroup;      // the "GPIO" group, GPIO 1's label and list
-  bool gpioFull;       // GPIO 1 polarity, GPIO 2, external acquisition control
+  bool gpioGroup;  // the "GPIO" group, GPIO 1's label and list
+  bool gpioFull;   // GPIO 1 polarity, GPIO 2, external acquisition control
   bool hvInhibit;
 };
 AdvancedEnables AdvancedEnablesFor(int32_t caps);

@@ -85,13 +85,13 @@ TEST(SCAWindowsFiles, RoiFileSectionsWithDefaults) {
 
 TEST(SCAWindowsFiles, LibrarySkipsInfoAndAppends) {
   vorn_test::TempDir dir;
-  const std::string path = write(
-      dir, "a.nli",
-      "[Info]\r\nFileId=Vorn Nuclide Library\r\nEn=1\r\n"
-      "[Cs137:661.66:G]\r\nNucName=Cs\r\nAtNo=137\r\nHL=30.17\r\nHLUnits= y\r\nEn=661.66\r\n"
-      "Int=85.1\r\nRadID=G\r\n"
-      "[K 40:1460.82:G]\r\nNucName=K \r\nAtNo=40\r\nHL=1.25E+9\r\nHLUnits=y\r\nEn=1460.82\r\n"
-      "Int=10.66\r\nRadID=G\r\n");
+  const std::string path =
+      write(dir, "a.nli",
+            "[Info]\r\nFileId=Vorn Nuclide Library\r\nEn=1\r\n"
+            "[Cs137:661.66:G]\r\nNucName=Cs\r\nAtNo=137\r\nHL=30.17\r\nHLUnits= y\r\nEn=661.66\r\n"
+            "Int=85.1\r\nRadID=G\r\n"
+            "[K 40:1460.82:G]\r\nNucName=K \r\nAtNo=40\r\nHL=1.25E+9\r\nHLUnits=y\r\nEn=1460.82\r\n"
+            "Int=10.66\r\nRadID=G\r\n");
   std::vector<SCAWindow> out(1);
   std::string error;
   ASSERT_TRUE(bReadSCALibrary(path, 1.0f, kWidth, kLinear, out, error)) << error;
@@ -128,8 +128,8 @@ TEST(SCAWindowsFwhm, OnlyLibraryCandidatesMove) {
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0].id, 1);
   SCAWindow lib;
-  ASSERT_TRUE(bSetSCAWindow("Cs137 : Cs : 137 : 30.17 y : 661.66 : 85.1 : G", 1.0f, kWidth,
-                            kLinear, lib));
+  ASSERT_TRUE(
+      bSetSCAWindow("Cs137 : Cs : 137 : 30.17 y : 661.66 : 85.1 : G", 1.0f, kWidth, kLinear, lib));
   w.push_back(lib);
   SCARecomputeFWHM(w, 3.0f, kWidth, kLinear);
   EXPECT_EQ(w[0].leftChannel, 100);

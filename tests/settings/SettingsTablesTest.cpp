@@ -36,18 +36,17 @@ TEST_P(SettingsTablesModel, ListsAndRangesFollowTheModelCode) {
   EXPECT_EQ(t.tickItems, c.ticks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, SettingsTablesModel,
-    ::testing::Values(ModelCase{"Model10", "10", 7, "16384", 8, 16383, 1024},
-                      ModelCase{"Model08", "08", 7, "16384", 8, 16383, 1024},
-                      ModelCase{"Model11", "11", 7, "16384", 8, 16383, 1024},
-                      ModelCase{"Model13", "13", 5, "4096", 4, 4095, 512},
-                      ModelCase{"Model06", "06", 5, "4096", 4, 4095, 512},
-                      ModelCase{"Model14", "14", 5, "4096", 4, 4095, 512},
-                      ModelCase{"Model12", "12", 5, "4096", 8, 4095, 512},
-                      ModelCase{"EmptyCode", "", 5, "4096", 8, 4095, 512},
-                      ModelCase{"OneCharacter", "1", 5, "4096", 8, 4095, 512}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, SettingsTablesModel,
+                         ::testing::Values(ModelCase{"Model10", "10", 7, "16384", 8, 16383, 1024},
+                                           ModelCase{"Model08", "08", 7, "16384", 8, 16383, 1024},
+                                           ModelCase{"Model11", "11", 7, "16384", 8, 16383, 1024},
+                                           ModelCase{"Model13", "13", 5, "4096", 4, 4095, 512},
+                                           ModelCase{"Model06", "06", 5, "4096", 4, 4095, 512},
+                                           ModelCase{"Model14", "14", 5, "4096", 4, 4095, 512},
+                                           ModelCase{"Model12", "12", 5, "4096", 8, 4095, 512},
+                                           ModelCase{"EmptyCode", "", 5, "4096", 8, 4095, 512},
+                                           ModelCase{"OneCharacter", "1", 5, "4096", 8, 4095, 512}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SettingsTablesTicks, TextsCarryTwoDecimalsAndTheMicroSign) {
   const float s25 = TickMicroseconds(25000000);
@@ -71,7 +70,7 @@ TEST(SettingsTablesItems, ValuesWithoutAnItemSelectNothing) {
   EXPECT_EQ(ChannelItem(1000, 7), std::nullopt);
   EXPECT_EQ(ChannelItem(0, 7), std::nullopt);
   EXPECT_EQ(ListItem(3, 4), 3);
-  EXPECT_EQ(ListItem(4, 4), std::nullopt);   // x16 asked of a four-item coarse list
+  EXPECT_EQ(ListItem(4, 4), std::nullopt);  // x16 asked of a four-item coarse list
   EXPECT_EQ(ListItem(-1, 4), std::nullopt);
   EXPECT_EQ(ListItem(11, 11), std::nullopt);  // digital gain above x1024
 }
@@ -84,8 +83,8 @@ TEST(SettingsTablesDisplay, ClampsTouchOnlyTheirFields) {
   a.RiseTime = 600;
   a.FlatTop = 511;
   a.PoleZero = 2000;
-  a.CoarseGain = 9;        // without an item: kept
-  a.DigitalGain = 14;      // kept
+  a.CoarseGain = 9;         // without an item: kept
+  a.DigitalGain = 14;       // kept
   a.HighVoltage = 3000.0f;  // kept: the limit is enforced at Apply
   a.HVMax = 1500.0f;
   AnalyserSettings want = a;
@@ -191,7 +190,8 @@ TEST(SettingsTablesUseRoi, ClicksStepThroughTheRoisAndWrapAround) {
     lo = std::to_string(r.window->first);
     hi = std::to_string(r.window->second);
   }
-  EXPECT_EQ(shown, (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {30, 40}, {50, 60}, {10, 20}}));
+  EXPECT_EQ(shown,
+            (std::vector<std::pair<int32_t, int32_t>>{{10, 20}, {30, 40}, {50, 60}, {10, 20}}));
 }
 
 TEST(SettingsTablesUseRoi, EqualWindowIsSkippedAndNoRoiResets) {

@@ -52,10 +52,14 @@ struct KeyFilter {
   bool decimals;
 };
 constexpr KeyFilter kKeyFilters[] = {
-    {"txtLLD", false},           {"txtULD", false},
-    {"txtThreshold", false},     {"txtPresetCountsVal", false},
-    {"txtPresetCountsLLD", false}, {"txtPresetCountsULD", false},
-    {"txtPreset", true},         {"txtHV", true},
+    {"txtLLD", false},
+    {"txtULD", false},
+    {"txtThreshold", false},
+    {"txtPresetCountsVal", false},
+    {"txtPresetCountsLLD", false},
+    {"txtPresetCountsULD", false},
+    {"txtPreset", true},
+    {"txtHV", true},
 };
 
 }  // namespace
@@ -310,8 +314,7 @@ void Settings::build() {
       {txtPresetCountsLLD, &Settings::txtPresetCountsLLD_Change},
       {txtPresetCountsULD, &Settings::txtPresetCountsULD_Change},
   };
-  for (const auto& [box, change] : boxes)
-    connect(box, &QLineEdit::textEdited, this, change);
+  for (const auto& [box, change] : boxes) connect(box, &QLineEdit::textEdited, this, change);
 
   pairSpinner(spinLLD, txtLLD, &Settings::txtLLD_Change);
   pairSpinner(spinULD, txtULD, &Settings::txtULD_Change);
@@ -409,9 +412,7 @@ void Settings::select(QComboBox* c, std::optional<int> item) {
   c->setCurrentIndex(item && *item < c->count() ? *item : -1);
 }
 
-void Settings::showText(QLineEdit* box, const std::string& s) {
-  box->setText(q(s));
-}
+void Settings::showText(QLineEdit* box, const std::string& s) { box->setText(q(s)); }
 
 void Settings::setMode(bool mcs) {
   // The other mode's page is disabled, not hidden, so both stay where the user expects.
@@ -559,10 +560,9 @@ void Settings::chkPresetTime_Click() {
 
 void Settings::chkPresetCounts_Click() {
   const bool on = chkPresetCounts->isChecked();
-  for (QWidget* w : std::initializer_list<QWidget*>{txtPresetCountsVal, lblCountsLLD,
-                                                    txtPresetCountsLLD, lblCountsULD,
-                                                    txtPresetCountsULD, spinPresetCountsLLD,
-                                                    spinPresetCountsULD})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           txtPresetCountsVal, lblCountsLLD, txtPresetCountsLLD, lblCountsULD, txtPresetCountsULD,
+           spinPresetCountsLLD, spinPresetCountsULD})
     w->setEnabled(on);
   cmdPresetCountsROI->setEnabled(on && roiCount() > 0);
   int32_t& flags = g_.gAnalyserSettings.PresetFlags;

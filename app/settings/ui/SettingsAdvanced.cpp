@@ -135,13 +135,16 @@ void SettingsAdvanced::build() {
   chkHVINHenable = new QCheckBox("Enable");
   chkHVINHenable->setObjectName("chkHVINHenable");
   gp->addWidget(chkHVINHenable, 0, 1);
-  gp->addWidget(pair(rbHVINHPos = radio("rbHVINHPos", "Pos"), rbHVINHNeg = radio("rbHVINHNeg", "Neg")), 0, 2);
+  gp->addWidget(
+      pair(rbHVINHPos = radio("rbHVINHPos", "Pos"), rbHVINHNeg = radio("rbHVINHNeg", "Neg")), 0, 2);
   gp->addWidget(lblGPIO1 = label("GPIO1 function:", "lblGPIO1"), 1, 0);
   gp->addWidget(cmbGPIO1 = combo("cmbGPIO1"), 1, 1);
-  gp->addWidget(pair(rbGPIO1Pos = radio("rbGPIO1Pos", "Pos"), rbGPIO1Neg = radio("rbGPIO1Neg", "Neg")), 1, 2);
+  gp->addWidget(
+      pair(rbGPIO1Pos = radio("rbGPIO1Pos", "Pos"), rbGPIO1Neg = radio("rbGPIO1Neg", "Neg")), 1, 2);
   gp->addWidget(lblGPIO2 = label("GPIO2 function:", "lblGPIO2"), 2, 0);
   gp->addWidget(cmbGPIO2 = combo("cmbGPIO2"), 2, 1);
-  gp->addWidget(pair(rbGPIO2Pos = radio("rbGPIO2Pos", "Pos"), rbGPIO2Neg = radio("rbGPIO2Neg", "Neg")), 2, 2);
+  gp->addWidget(
+      pair(rbGPIO2Pos = radio("rbGPIO2Pos", "Pos"), rbGPIO2Neg = radio("rbGPIO2Neg", "Neg")), 2, 2);
   chkExtAcqCtlEnable = new QCheckBox("Enable external acquisition control");
   chkExtAcqCtlEnable->setObjectName("chkExtAcqCtlEnable");
   gp->addWidget(chkExtAcqCtlEnable, 3, 0, 1, 3);
@@ -187,8 +190,10 @@ void SettingsAdvanced::build() {
     connect(spin, &QSpinBox::valueChanged, this, [this, spin = spin, box = box](int v) {
       if (filling_) return;
       box->setText(QString::number(v));
-      if (spin == spinLTtrim) g_.gAnalyserSettings.LTTrim = v;
-      else g_.gAnalyserSettings.AnalogPZ = v;
+      if (spin == spinLTtrim)
+        g_.gAnalyserSettings.LTTrim = v;
+      else
+        g_.gAnalyserSettings.AnalogPZ = v;
       cmdApply->setEnabled(true);
     });
     connect(box, &QLineEdit::textChanged, this, [spin = spin](const QString& t) {
@@ -259,8 +264,8 @@ void SettingsAdvanced::UpdateControls() {
     (a.GPIO2Negative == 0 ? rbGPIO2Pos : rbGPIO2Neg)->setChecked(true);
   }
   // 7.
-  for (QWidget* w : std::initializer_list<QWidget*>{lblHVINH, chkHVINHenable, rbHVINHPos,
-                                                    rbHVINHNeg})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{lblHVINH, chkHVINHenable, rbHVINHPos, rbHVINHNeg})
     w->setEnabled(en.hvInhibit);
   if (en.hvInhibit) {
     chkHVINHenable->setChecked(a.HVInhibitEnable != 0);
@@ -287,11 +292,11 @@ void SettingsAdvanced::closeEvent(QCloseEvent* e) {
   deleteLater();
 }
 
-#define VORN_PICK(handler, field)                 \
-  void SettingsAdvanced::handler(int i) {        \
-    if (filling_ || i < 0) return;               \
-    g_.gAnalyserSettings.field = i;              \
-    cmdApply->setEnabled(true);                  \
+#define VORN_PICK(handler, field)         \
+  void SettingsAdvanced::handler(int i) { \
+    if (filling_ || i < 0) return;        \
+    g_.gAnalyserSettings.field = i;       \
+    cmdApply->setEnabled(true);           \
   }
 VORN_PICK(cmbDigital_Click, DigitalGain)
 VORN_PICK(cmbBLRrate_Click, BLRRate)

@@ -35,8 +35,8 @@ class SettingsAdvanced : public QDialog {
   QLineEdit *txtAnalogPZ = nullptr, *txtLTtrim = nullptr;
   QSpinBox *spinAnalogPZ = nullptr, *spinLTtrim = nullptr;
   QLabel *lblAnalogPZ = nullptr, *lblLTtrim = nullptr, *lblBLRrate = nullptr,
-         *lblPURguard = nullptr, *lblTRPguard = nullptr, *lblHVINH = nullptr,
-         *lblGPIO1 = nullptr, *lblGPIO2 = nullptr;
+         *lblPURguard = nullptr, *lblTRPguard = nullptr, *lblHVINH = nullptr, *lblGPIO1 = nullptr,
+         *lblGPIO2 = nullptr;
   QCheckBox *chkHVINHenable = nullptr, *chkExtAcqCtlEnable = nullptr;
   QRadioButton *rbHVINHPos = nullptr, *rbHVINHNeg = nullptr, *rbGPIO1Pos = nullptr,
                *rbGPIO1Neg = nullptr, *rbGPIO2Pos = nullptr, *rbGPIO2Neg = nullptr;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,7 +15,6 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
@@ -125,8 +125,9 @@ void frmSCASettings::build() {
   lvSCA->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvSCA->setAllColumnsShowFocus(true);
   lvSCA->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lvSCA->setStyleSheet("QTreeView::item { border-right: 1px solid #d0d0d0; "
-                       "border-bottom: 1px solid #d0d0d0; }");
+  lvSCA->setStyleSheet(
+      "QTreeView::item { border-right: 1px solid #d0d0d0; "
+      "border-bottom: 1px solid #d0d0d0; }");
   QStringList headers;
   for (const Column& c : kColumns) headers << c.text;
   lvSCA->setHeaderLabels(headers);
@@ -336,8 +337,8 @@ void frmSCASettings::lvSCA_Click() {
 // ---- apply and close --------------------------------------------------------------------
 
 void frmSCASettings::cmdApply_Click() {
-  const bool byEnergy = (optMCSCurr->isChecked() || optMCSROIfile->isChecked()) &&
-                        cmbSCASel->currentIndex() != 0;
+  const bool byEnergy =
+      (optMCSCurr->isChecked() || optMCSROIfile->isChecked()) && cmbSCASel->currentIndex() != 0;
   const QTreeWidgetItem* row = nullptr;
   for (int i = 0; i < lvSCA->topLevelItemCount() && !row; ++i)
     if (lvSCA->topLevelItem(i)->checkState(0) == Qt::Checked) row = lvSCA->topLevelItem(i);

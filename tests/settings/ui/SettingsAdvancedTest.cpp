@@ -37,9 +37,9 @@ TEST_F(SettingsAdvancedCaps, LegacyGpioOnly) {
   EXPECT_TRUE(a.fraGPIO->isEnabled());
   EXPECT_TRUE(a.cmbGPIO1->isEnabled());
   EXPECT_EQ(a.cmbGPIO1->currentIndex(), 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{a.cmbGPIO2, a.lblGPIO2, a.rbGPIO1Pos,
-                                                    a.rbGPIO1Neg, a.rbGPIO2Pos, a.rbGPIO2Neg,
-                                                    a.chkExtAcqCtlEnable})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{a.cmbGPIO2, a.lblGPIO2, a.rbGPIO1Pos, a.rbGPIO1Neg,
+                                       a.rbGPIO2Pos, a.rbGPIO2Neg, a.chkExtAcqCtlEnable})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_FALSE(a.chkExtAcqCtlEnable->isChecked());
   // Apply writes only the legacy GPIO parameter of the GPIO ones.

@@ -22,7 +22,8 @@
 // Types into a box key by key, as the user does (the key filters see each key).
 inline void typeInto(QWidget* w, const std::string& keys) {
   for (char ch : keys) {
-    const int key = ch == '\b' ? Qt::Key_Backspace : static_cast<int>(QChar(ch).toUpper().unicode());
+    const int key =
+        ch == '\b' ? Qt::Key_Backspace : static_cast<int>(QChar(ch).toUpper().unicode());
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(ch)));
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(ch)));

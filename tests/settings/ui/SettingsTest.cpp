@@ -82,7 +82,7 @@ TEST_F(SettingsShow, RecordShownInItsControls) {
   a.PresetFlags = PF_COUNTS_PRESET;
   a.AcqMode = 1;
   a.HVMax = 2500.0f;
-  a.HVOn = 1 | 2;  // ramping too
+  a.HVOn = 1 | 2;      // ramping too
   g.gChannels = 8192;  // no item below model "10"
   Settings& d = open();
   EXPECT_EQ(a.PresetFlags, PF_COUNTS_PRESET);
@@ -116,9 +116,9 @@ TEST_F(SettingsShow, WithoutPresetFlagsTheCountsControlsAreOff) {
   g.gAnalyserSettings.PresetFlags = PF_TIME_PRESET | PF_LIVE_TIME;
   addPlotRoi(1, 2);
   Settings& d = open();
-  for (QWidget* w : std::initializer_list<QWidget*>{d.chkPresetCounts, d.chkPresetTime,
-                                                    d.txtPresetCountsVal, d.txtPresetCountsLLD,
-                                                    d.cmdPresetCountsROI})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{d.chkPresetCounts, d.chkPresetTime, d.txtPresetCountsVal,
+                                       d.txtPresetCountsLLD, d.cmdPresetCountsROI})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_EQ(d.cmbAcqMode->currentText(), "LT");
   EXPECT_EQ(g.gAnalyserSettings.PresetFlags, PF_TIME_PRESET | PF_LIVE_TIME);
@@ -160,22 +160,19 @@ void onMCSPage(Settings& d, const std::function<void()>& act) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, SettingsChange,
     ::testing::Values(
-        ChangeCase{"Channels2048SetsDigitalGain",
-                   [](Settings& d) { choose(d.cmbChannels, 3); },
+        ChangeCase{"Channels2048SetsDigitalGain", [](Settings& d) { choose(d.cmbChannels, 3); },
                    [](const Globals& g, Settings& d) {
                      EXPECT_EQ(g.gChannels, 2048);
                      EXPECT_EQ(rec(g).DigitalGain, 6);
                      EXPECT_EQ(d.advanced()->cmbDigital->currentText(), "x64");
                    }},
-        ChangeCase{"MCSChannelsKeepsTheOtherList",
-                   [](Settings& d) { choose(d.cmbMCSChannels, 0); },
+        ChangeCase{"MCSChannelsKeepsTheOtherList", [](Settings& d) { choose(d.cmbMCSChannels, 0); },
                    [](const Globals& g, Settings& d) {
                      EXPECT_EQ(g.gChannels, 256);
                      EXPECT_EQ(rec(g).DigitalGain, 5);
                      EXPECT_EQ(d.cmbChannels->currentIndex(), 2);
                    }},
-        ChangeCase{"LiveTime",
-                   [](Settings& d) { choose(d.cmbAcqMode, 1); },
+        ChangeCase{"LiveTime", [](Settings& d) { choose(d.cmbAcqMode, 1); },
                    [](const Globals& g, Settings&) {
                      EXPECT_EQ(rec(g).PresetFlags, PF_TIME_PRESET | PF_LIVE_TIME);
                    }},
@@ -190,27 +187,25 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(d.txtPreset->isEnabled());
                      EXPECT_FALSE(d.cmbAcqMode->isEnabled());
                    }},
-        ChangeCase{"TimeUncheckedKeepsLiveTime",
-                   [](Settings& d) {
-                     choose(d.cmbAcqMode, 1);
-                     d.chkPresetTime->click();
-                   },
-                   [](const Globals& g, Settings&) { EXPECT_EQ(rec(g).PresetFlags, PF_LIVE_TIME); }},
-        ChangeCase{"CountsChecked",
-                   [](Settings& d) { d.chkPresetCounts->click(); },
+        ChangeCase{
+            "TimeUncheckedKeepsLiveTime",
+            [](Settings& d) {
+              choose(d.cmbAcqMode, 1);
+              d.chkPresetTime->click();
+            },
+            [](const Globals& g, Settings&) { EXPECT_EQ(rec(g).PresetFlags, PF_LIVE_TIME); }},
+        ChangeCase{"CountsChecked", [](Settings& d) { d.chkPresetCounts->click(); },
                    [](const Globals& g, Settings& d) {
                      EXPECT_EQ(rec(g).PresetFlags, PF_TIME_PRESET | PF_COUNTS_PRESET);
                      EXPECT_TRUE(d.txtPresetCountsULD->isEnabled());
                    }},
-        ChangeCase{"ModeMCS",
-                   [](Settings& d) { d.optMCS->click(); },
+        ChangeCase{"ModeMCS", [](Settings& d) { d.optMCS->click(); },
                    [](const Globals& g, Settings& d) {
                      EXPECT_EQ(rec(g).AcqMode, 1);
                      EXPECT_EQ(d.tabSettings->currentIndex(), 1);
                      EXPECT_FALSE(d.tabSettings->isTabEnabled(0));
                    }},
-        ChangeCase{"CoarseGain",
-                   [](Settings& d) { choose(d.cmbCoarse, 7); },
+        ChangeCase{"CoarseGain", [](Settings& d) { choose(d.cmbCoarse, 7); },
                    [](const Globals& g, Settings&) { EXPECT_EQ(rec(g).CoarseGain, 7); }},
         ChangeCase{"FilterLists",
                    [](Settings& d) {
@@ -223,8 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(rec(g).FlatTop, 12);
                      EXPECT_EQ(rec(g).PoleZero, 13);
                    }},
-        ChangeCase{"FineGainPosition",
-                   [](Settings& d) { d.slFineGain->setValue(4095); },
+        ChangeCase{"FineGainPosition", [](Settings& d) { d.slFineGain->setValue(4095); },
                    [](const Globals& g, Settings& d) {
                      EXPECT_EQ(rec(g).FineGain, 4095);
                      EXPECT_EQ(d.lblFineGain->text(), "2.000");
@@ -248,14 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"ScaLowEmptyIsZero",
                    [](Settings& d) { onMCSPage(d, [&] { retype(d.txtMCS_SCALow, ""); }); },
                    [](const Globals& g, Settings&) { EXPECT_EQ(rec(g).SCALow, 0); }},
-        ChangeCase{"LevelTypedMovesItsSpinner",
-                   [](Settings& d) { retype(d.txtLLD, "77"); },
+        ChangeCase{"LevelTypedMovesItsSpinner", [](Settings& d) { retype(d.txtLLD, "77"); },
                    [](const Globals& g, Settings& d) {
                      EXPECT_EQ(rec(g).LLD, 77);
                      EXPECT_EQ(d.spinLLD->value(), 77);
                    }},
-        ChangeCase{"SpinnerStepRewritesItsBox",
-                   [](Settings& d) { d.spinULD->stepBy(1); },
+        ChangeCase{"SpinnerStepRewritesItsBox", [](Settings& d) { d.spinULD->stepBy(1); },
                    [](const Globals& g, Settings& d) {
                      EXPECT_EQ(d.txtULD->text(), "1001");
                      EXPECT_EQ(rec(g).ULD, 1001);
@@ -343,7 +335,8 @@ TEST_F(SettingsShow, KeyFiltersBeepOnRefusedKeys) {
   EXPECT_EQ(dialogs.Beeps(), 3);
 }
 
-// ---- "Use ROI" -------------------------------------------------------------------------------------
+// ---- "Use ROI"
+// -------------------------------------------------------------------------------------
 
 TEST_F(SettingsShow, UseRoiStepsThroughThePlotRois) {
   g.gAnalyserSettings.PresetFlags = PF_COUNTS_PRESET;
