@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -329,6 +330,20 @@ TEST_F(RoiAddDialog, AddsTheTypedRoiAndCloses) {
   EXPECT_EQ(mainPlot.items[0]->Color(), 0x00FF00);
   EXPECT_EQ(set.RoiNo(), 1);
   ExpectPlotsAgree();
+}
+
+TEST_F(RoiAddDialog, EnteringTheNameSelectsIt) {
+  frmAddROI dlg(set);
+  dlg.txtName->setText("ROI 4");
+  dlg.show();
+  dlg.activateWindow();
+  dlg.txtLChan->setFocus();
+  QCoreApplication::processEvents();
+  dlg.txtName->deselect();
+  QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);  // a click selects nothing by itself
+  QCoreApplication::sendEvent(dlg.txtName, &in);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dlg.txtName->selectedText(), "ROI 4");
 }
 
 TEST_F(RoiAddDialog, AFailedAddKeepsTheDialogOpenWithoutAMessage) {
