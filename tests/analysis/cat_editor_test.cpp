@@ -93,6 +93,7 @@ TEST(NucCatEditor, UpdateShowsSuccessOnlyAfterAWrite) {
     bool removeBeforeUpdate;
     int16_t loaded;
     std::vector<std::string> messages;
+    bool readOnlyBeforeUpdate = false;  // the user marks the file read-only
   } cases[] = {
       {"header only",
        "[Info]\r\nFileId=Vorn Nuclide Categories File\r\n",
@@ -102,6 +103,7 @@ TEST(NucCatEditor, UpdateShowsSuccessOnlyAfterAWrite) {
       {"no file", nullptr, false, -1, {"Error opening file: ", "Error saving file: "}},
       {"file gone before the write", kThree, true, 3, {"Error saving file: "}},
       {"written", kThree, false, 3, {kSuccess}},
+      {"file marked read-only", kThree, false, 3, {"Error saving file: "}, true},
   };
   for (const Case& c : cases) {
     TempDir dir("nuced");
@@ -110,6 +112,11 @@ TEST(NucCatEditor, UpdateShowsSuccessOnlyAfterAWrite) {
     NucCatEditor ed(dir.path().string());
     EXPECT_EQ(ed.Load(), c.loaded) << c.what;
     if (c.removeBeforeUpdate) std::filesystem::remove(dir.file("Vorn.nct"));
+    if (c.readOnlyBeforeUpdate) ed.SetThreat(0, true);  // a change that would be written
+    if (c.readOnlyBeforeUpdate)
+      std::filesystem::permissions(dir.file("Vorn.nct"), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
     EXPECT_EQ(ed.Update(), c.messages.back() == kSuccess) << c.what;
     ASSERT_EQ(boxes.Shown().size(), c.messages.size()) << c.what;
     for (size_t i = 0; i < c.messages.size(); ++i) {
@@ -120,6 +127,9 @@ TEST(NucCatEditor, UpdateShowsSuccessOnlyAfterAWrite) {
     }
     if (c.removeBeforeUpdate) {
       EXPECT_FALSE(std::filesystem::exists(dir.file("Vorn.nct"))) << c.what;
+    }
+    if (c.readOnlyBeforeUpdate) {
+      EXPECT_EQ(dir.read("Vorn.nct"), c.file) << c.what;
     }
   }
 }
