@@ -3,12 +3,16 @@
 // when visible; nothing written to the analyser by showing it.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <cstring>
 
 #include "../../main/ui/TopLevelFixture.h"
 #include "../RecordingDeviceIO.h"
+#include "DeviceParams.h"
 #include "ScriptedMsgBox.h"
 #include "Settings.h"
+#include "Vorn_IO.h"
 
 using namespace vorn::forms;
 
@@ -73,6 +77,110 @@ TEST_F(SettingsWindow, LoadedHiddenAtConnectShownFromSetupUnloadedAtDisconnect) 
   w.mnuFileDisconnect_Click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(hidden.isNull());
+}
+
+// ---- the simulated analyser of the real device library -----------------------------------
+
+// Passes every call to the real library and keeps the ids of the writes.
+class WriteLog : public IDeviceIO {
+ public:
+  explicit WriteLog(IDeviceIO& real) : r_(real) {}
+  std::vector<int32_t> writes;
+  std::vector<float> voltages;
+  int32_t FindDevicesEx(int32_t t, int32_t ms, int32_t reset) override {
+    return r_.FindDevicesEx(t, ms, reset);
+  }
+  int32_t GetDeviceInfo(int32_t i, char* a, int32_t as, char* n, int32_t ns, char* s, int32_t ss,
+                        int32_t* t) override {
+    return r_.GetDeviceInfo(i, a, as, n, ns, s, ss, t);
+  }
+  int32_t OpenDevice(const std::string& a, int32_t t, int32_t& h) override {
+    return r_.OpenDevice(a, t, h);
+  }
+  int32_t CloseDevice(int32_t h) override { return r_.CloseDevice(h); }
+  int32_t GetParam(int32_t h, int32_t id, void* b, int32_t n) override {
+    return r_.GetParam(h, id, b, n);
+  }
+  int32_t SetParam(int32_t h, int32_t id, const void* v, int32_t n) override {
+    writes.push_back(id);
+    if (id == PAR_HIGH_VOLTAGE) {
+      float f;
+      std::memcpy(&f, v, 4);
+      voltages.push_back(f);
+    }
+    return r_.SetParam(h, id, v, n);
+  }
+  int32_t StartAcquisition(int32_t h) override { return r_.StartAcquisition(h); }
+  int32_t StopAcquisition(int32_t h) override { return r_.StopAcquisition(h); }
+  int32_t ClearAll(int32_t h) override { return r_.ClearAll(h); }
+  int32_t GetAcquisitionStatus(int32_t h, int32_t& s) override {
+    return r_.GetAcquisitionStatus(h, s);
+  }
+  int32_t ReadSpectrum(int32_t h, int32_t* c, int32_t& ch, float& rt, float& lt) override {
+    return r_.ReadSpectrum(h, c, ch, rt, lt);
+  }
+  int32_t ArmScope(int32_t h) override { return r_.ArmScope(h); }
+  int32_t GetScopeStatus(int32_t h, int32_t& s) override { return r_.GetScopeStatus(h, s); }
+  int32_t ReadScope(int32_t h, int16_t* s) override { return r_.ReadScope(h, s); }
+  int32_t SaveSettings(int32_t h) override { return r_.SaveSettings(h); }
+
+ private:
+  IDeviceIO& r_;
+};
+
+class SettingsSimulator : public vorn_test::TopLevelTest {
+ protected:
+  void SetUp() override {
+    TopLevelTest::SetUp();
+    if (IsSkipped()) return;
+    if (!std::filesystem::exists(vorn_test::binDir() / "libravlink.so"))
+      GTEST_SKIP() << "libravlink.so not built";
+    real_ = std::make_unique<Vorn_IO>(vorn_test::binDir().string());
+    log_ = std::make_unique<WriteLog>(*real_);
+    SetDeviceIO(log_.get());
+  }
+  void TearDown() override {
+    window_.reset();
+    SetDeviceIO(nullptr);
+    TopLevelTest::TearDown();
+    log_.reset();
+    real_.reset();
+  }
+  std::unique_ptr<Vorn_IO> real_;
+  std::unique_ptr<WriteLog> log_;
+  ScriptedMsgBox boxes;
+};
+
+TEST_F(SettingsSimulator, EditsReachTheAnalyserOnlyThroughApply) {
+  TopLevel& w = open(false);
+  const std::string spe = (vorn_test::sourceDir() / "data" / "demo.spe").string();
+  ASSERT_TRUE(w.ConnectMCA(spe, DEV_SIMULATOR, true))
+      << (boxes.Shown().empty() ? "" : boxes.Shown()[0].prompt);
+  const size_t atConnect = log_->writes.size();  // the open's own parameter 23
+  w.mnuMCASetup_Click();
+  Settings* s = w.settingsWindow();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->isVisible());
+  EXPECT_EQ(s->cmbChannels->count(), 5) << "the simulator's model code is 12";
+
+  s->cmbChannels->setCurrentIndex(3);
+  emit s->cmbChannels->activated(3);
+  s->txtHV->setText("1600");
+  s->txtHV_Change();
+  EXPECT_EQ(g_.gChannels, 2048);
+  EXPECT_EQ(log_->writes.size(), atConnect) << "edits stay in the program";
+
+  s->cmdApply->click();  // above the 1500 V limit: refused whole
+  EXPECT_EQ(log_->writes.size(), atConnect);
+  ASSERT_FALSE(boxes.Shown().empty());
+
+  s->txtHV->setText("900");
+  s->txtHV_Change();
+  s->cmdApply->click();
+  ASSERT_GT(log_->writes.size(), atConnect);
+  EXPECT_EQ(log_->writes[atConnect], PAR_CHANNELS);
+  EXPECT_EQ(log_->voltages, std::vector<float>{900.0f});
+  EXPECT_FALSE(s->cmdApply->isEnabled());
 }
 
 }  // namespace
