@@ -1,6 +1,6 @@
 // The spectra written by other programs drawn as a user sees them (linear, square root
 // and logarithmic, with energy ticks where the file has a calibration), into pictures
-// in the test's working folder for looking at.
+// in the build tree for looking at.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -78,7 +78,8 @@ SpeFile readSpe(const std::filesystem::path& path) {
 TEST(DrawFixturePictures, SpectraInAllThreeScales) {
   VORN_REQUIRE_FIXTURES("spectra");
   if (!TextFont::pinnedFontLoaded()) GTEST_SKIP() << "the pinned font is not installed";
-  const std::filesystem::path out = std::filesystem::current_path() / "draw_fixture_pictures";
+  const std::filesystem::path out =
+      vorn_test::binDir().parent_path() / "test-pictures" / "draw_fixture_pictures";
   std::filesystem::create_directories(out);
   int drawn = 0;
   for (const auto& entry :
