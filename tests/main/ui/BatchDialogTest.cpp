@@ -21,6 +21,7 @@
 #include "frmBatch.h"
 #include "modPref.h"
 #include "vorn_test/TempDir.h"
+#include "vorn_test/paths.h"
 
 using namespace vorn::forms;
 
@@ -107,9 +108,9 @@ TEST_F(BatchDialog, LoadResetsTheBatchOptionsAndKeepsTheRest) {
   EXPECT_EQ(b.BatchDataDir, "/data/runs");
   EXPECT_TRUE(boxes.Shown().empty()) << "loading is no user change";
 
-  const QString picture =
-      QString::fromStdString((std::filesystem::current_path() / "BatchDialog.png").string());
-  dlg->grab().save(picture);
+  const auto dir = vorn_test::binDir().parent_path() / "test-pictures" / "main";
+  std::filesystem::create_directories(dir);
+  dlg->grab().save(QString::fromStdString((dir / "BatchDialog.png").string()));
 }
 
 TEST_F(BatchDialog, CheckBoxesStoreAndEnable) {
