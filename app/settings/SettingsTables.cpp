@@ -61,7 +61,10 @@ std::string FineGainText(int32_t fineGain, int32_t fineGainMax, const NumberLoca
 
 int32_t FineGainTickSpacing(int32_t fineGainMax) { return std::max((fineGainMax + 1) / 16, 1); }
 
-int32_t HVSpinMax(float hvMax) { return roundToIntSaturated<int32_t>(hvMax); }
+int32_t HVSpinMax(float hvMax) {
+  if (!(hvMax > 0.0f)) return 0;
+  return roundToIntSaturated<int32_t>(std::floor(static_cast<double>(hvMax)));
+}
 
 bool HVWithinLimit(float highVoltage, float hvMax) {
   return std::isfinite(highVoltage) && highVoltage <= hvMax;

@@ -52,7 +52,8 @@ std::string FineGainText(int32_t fineGain, int32_t fineGainMax,
 // The slider's tick spacing: (FineGainMax + 1) ÷ 16, at least 1.
 int32_t FineGainTickSpacing(int32_t fineGainMax);
 
-// The high-voltage spinner's maximum: HVMax rounded, halves to even (0 when not a number).
+// The high-voltage spinner's maximum: the limit rounded down, so no step goes past it (0
+// when not a number or negative).
 int32_t HVSpinMax(float hvMax);
 // True when this high voltage may be sent: a number no higher than the limit.
 bool HVWithinLimit(float highVoltage, float hvMax);

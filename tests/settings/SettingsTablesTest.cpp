@@ -115,8 +115,10 @@ TEST(SettingsTablesDisplay, FineGainLabelAndHighVoltageLimit) {
   EXPECT_EQ(FineGainTickSpacing(4095), 256);
   EXPECT_EQ(FineGainTickSpacing(16383), 1024);
   EXPECT_EQ(HVSpinMax(1500.0f), 1500);
-  EXPECT_EQ(HVSpinMax(2500.5f), 2500);  // halves to even
-  EXPECT_EQ(HVSpinMax(2501.5f), 2502);
+  EXPECT_EQ(HVSpinMax(2500.5f), 2500);  // never a step above the limit
+  EXPECT_EQ(HVSpinMax(2501.7f), 2501);
+  EXPECT_EQ(HVSpinMax(-3.0f), 0);
+  EXPECT_EQ(HVSpinMax(std::nanf("1")), 0);
   EXPECT_TRUE(HVWithinLimit(1500.0f, 1500.0f));
   EXPECT_FALSE(HVWithinLimit(1500.1f, 1500.0f));
   EXPECT_FALSE(HVWithinLimit(8005.0f, 1500.0f));
