@@ -57,8 +57,9 @@ void frmEditNucCat::buildUi() {
   props->addWidget(chkThread, 1, 0, 1, 2);
   props->setColumnStretch(2, 1);
 
+  // No default button: Enter in the new category's box adds it, it never writes the file
+  // and closes the dialog.
   cmdUpdate = button(this, "cmdUpdate", "&Update");
-  cmdUpdate->setDefault(true);
   cmdCancel = button(this, "cmdCancel", "&Cancel");
 
   auto* left = new QVBoxLayout;
@@ -84,6 +85,7 @@ void frmEditNucCat::buildUi() {
   connect(chkThread, &QCheckBox::clicked, this, &frmEditNucCat::chkThread_Click);
   connect(cmdCatColor, &QPushButton::clicked, this, &frmEditNucCat::cmdCatColor_Click);
   connect(cmdAdd, &QPushButton::clicked, this, &frmEditNucCat::cmdAdd_Click);
+  connect(txtAddCat, &QLineEdit::returnPressed, this, &frmEditNucCat::cmdAdd_Click);
   connect(cmdDel, &QPushButton::clicked, this, &frmEditNucCat::cmdDel_Click);
   connect(cmdUpdate, &QPushButton::clicked, this, &frmEditNucCat::cmdUpdate_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmEditNucCat::cmdCancel_Click);

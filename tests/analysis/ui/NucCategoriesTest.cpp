@@ -2,7 +2,9 @@
 // dialog, Threat, Delete, Add, Update with its message only after a write, and Cancel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -150,6 +152,23 @@ TEST(NucCategoriesWindow, AddANewCategoryAndRefuseATakenName) {
   EXPECT_NE(dir.read("Vorn.nct").find("[Waste]\r\nSubCategory=NA\r\nCatColor=0\r\nIsThread=0\r\n"),
             std::string::npos)
       << dir.read("Vorn.nct");
+}
+
+TEST(NucCategoriesWindow, EnterInTheNameBoxAddsAndNeitherWritesNorCloses) {
+  vorn_test::TempDir dir("nuced");
+  dir.write("Vorn.nct", kFile);
+  ScriptedMsgBox boxes;
+  frmEditNucCat w(nullptr, dir.path().string());
+  w.show();
+  w.txtAddCat->setFocus();
+  w.txtAddCat->setText("Waste");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(w.txtAddCat, &enter);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(Items(w.lstNucCat).back(), "Waste");
+  EXPECT_TRUE(boxes.Shown().empty());
+  EXPECT_EQ(dir.read("Vorn.nct"), kFile) << "nothing written before Update";
+  w.close();
 }
 
 TEST(NucCategoriesWindow, UpdateAndCancelClose) {
