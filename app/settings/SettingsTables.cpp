@@ -67,7 +67,7 @@ int32_t HVSpinMax(float hvMax) {
 }
 
 bool HVWithinLimit(float highVoltage, float hvMax) {
-  return std::isfinite(highVoltage) && highVoltage <= hvMax;
+  return std::isfinite(highVoltage) && highVoltage >= 0.0f && highVoltage <= hvMax;
 }
 
 void ClampForSettingsDisplay(AnalyserSettings& a, const ModelTables& t) {

@@ -55,7 +55,7 @@ int32_t FineGainTickSpacing(int32_t fineGainMax);
 // The high-voltage spinner's maximum: the limit rounded down, so no step goes past it (0
 // when not a number or negative).
 int32_t HVSpinMax(float hvMax);
-// True when this high voltage may be sent: a number no higher than the limit.
+// True when this high voltage may be sent: a number from 0 up to the limit.
 bool HVWithinLimit(float highVoltage, float hvMax);
 
 // The record changes a settings display makes (steps 5, 11 and 13 of filling it): a clock

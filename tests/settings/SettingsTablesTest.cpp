@@ -122,6 +122,8 @@ TEST(SettingsTablesDisplay, FineGainLabelAndHighVoltageLimit) {
   EXPECT_TRUE(HVWithinLimit(1500.0f, 1500.0f));
   EXPECT_FALSE(HVWithinLimit(1500.1f, 1500.0f));
   EXPECT_FALSE(HVWithinLimit(8005.0f, 1500.0f));
+  EXPECT_TRUE(HVWithinLimit(0.0f, 1500.0f));
+  EXPECT_FALSE(HVWithinLimit(-1.0f, 1500.0f));
   EXPECT_FALSE(HVWithinLimit(std::nanf("1"), 1500.0f));
 }
 

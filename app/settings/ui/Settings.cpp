@@ -747,9 +747,11 @@ void Settings::cmdPresetCountsROI_Click() {
 bool Settings::highVoltageAllowed() {
   const AnalyserSettings& a = g_.gAnalyserSettings;
   if (HVWithinLimit(a.HighVoltage, a.HVMax)) return true;
-  MsgBox("The high voltage of " + FormatFixed(a.HighVoltage, 1) +
-             " V is above the analyser's limit of " + FormatFixed(a.HVMax, 1) +
-             " V.\r\nNothing was sent to the analyser.",
+  const std::string volts = FormatFixed(a.HighVoltage, 1);
+  const std::string why = a.HighVoltage < 0.0f ? " V is below 0 V."
+                                               : " V is above the analyser's limit of " +
+                                                     FormatFixed(a.HVMax, 1) + " V.";
+  MsgBox("The high voltage of " + volts + why + "\r\nNothing was sent to the analyser.",
          vbExclamation, "Vorn");
   return false;
 }

@@ -414,6 +414,13 @@ TEST_F(SettingsApply, HighVoltageAboveTheLimitNeverReachesTheAnalyser) {
   EXPECT_NE(boxes.Shown()[0].prompt.find("above the analyser's limit of 1500.0 V"),
             std::string::npos);
   EXPECT_TRUE(d.cmdApply->isEnabled());
+  // A negative voltage is refused too (the key filter lets no "-" in; a paste can).
+  d.txtHV->setText("-5");
+  d.txtHV_Change();
+  d.cmdApply->click();
+  EXPECT_TRUE(io.calls.empty());
+  ASSERT_EQ(boxes.Shown().size(), 3u);
+  EXPECT_NE(boxes.Shown()[2].prompt.find("-5.0 V is below 0 V"), std::string::npos);
   // Back at the limit, it goes.
   retype(d.txtHV, "1500");
   d.cmdApply->click();
