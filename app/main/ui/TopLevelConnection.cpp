@@ -126,6 +126,11 @@ void TopLevel::LinkLost(int32_t result) {
   tmrRefresh->stop();
   tmrBatchWait->stop();
   ReportLinkLost(g_, DeviceIO(), result);
+  // Disconnected as by the menu: no settings window stays open to apply to nobody.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if ((w->objectName() == "Settings" || w->objectName() == "SettingsAdvanced") &&
+        w->isVisible())
+      w->close();
   if (scope_ && scope_->isVisible()) scope_->close();
   if (batchHooks.disconnected)
     batchHooks.disconnected();

@@ -1,6 +1,7 @@
 // Connecting, acquiring and polling through the main window, offscreen: the simulated
 // analyser of the real device library end to end, then the auto-connect, the instrument's
 // safety and a lost link against a recording analyser.
+#include <QApplication>
 #include <QLabel>
 #include <ostream>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include "../../settings/RecordingDeviceIO.h"
 #include "../../settings/SimulatorSearchOnly.h"
@@ -668,6 +670,33 @@ TEST_F(ConnectionRecorded, LostLinkStopsBothTicksBeforeItsReport) {
   EXPECT_EQ(ticksWhileOpen, (std::vector<std::pair<bool, bool>>{{false, false}}))
       << "(refresh, batch wait) timers running while the report was open";
   EXPECT_EQ(countPrefix("StartAcquisition"), 1);
+}
+
+// A lost link leaves no window that would apply settings to nobody: the settings and the
+// scope windows close as at a Disconnect.
+TEST_F(ConnectionRecorded, LostLinkClosesTheAnalysersWindows) {
+  TopLevel& w = open();
+  act("mnuFileConnect")->trigger();
+  ASSERT_TRUE(g_.gConnected);
+  w.tmrRefresh->stop();
+  act("mnuMCASetup")->trigger();
+  w.ShowScopeWindow(true);
+  QCoreApplication::processEvents();
+  auto shown = [] {
+    std::set<std::string> names;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible()) names.insert(t->objectName().toStdString());
+    return names;
+  };
+  ASSERT_TRUE(shown().count("Settings"));
+  ASSERT_TRUE(shown().count("Scope"));
+  io.result["GetAcquisitionStatus"] = ERR_SEND_FAILED;
+  w.tmrRefresh_Timer();
+  ASSERT_EQ(g_.gDeviceHandle, 0);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shown().count("Settings"));
+  EXPECT_FALSE(shown().count("Scope"));
+  EXPECT_FALSE(w.model().at("mnuViewScope").checked);
 }
 
 TEST_F(ConnectionRecorded, AutoConnectDuringTheChooserKeepsItsOwnPath) {
