@@ -1,7 +1,6 @@
 #include "NucCategories.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -21,12 +20,13 @@ std::string Folder(const std::string& folder) {
   return folder.empty() ? fileio::programFolder().string() : folder;
 }
 
+// Read through the file layer: a FIFO or a device in the file's place is refused at once
+// instead of blocking. The identification holds no line end, so searching the whole text
+// finds it exactly when one line holds it.
 bool HasIdentification(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line))
-    if (ascii::lower(line).find("vorn nuclide categories file") != std::string::npos) return true;
-  return false;
+  std::string text;
+  if (fileio::readWholeFile(path, text) != fileio::ReadResult::Ok) return false;
+  return ascii::lower(text).find("vorn nuclide categories file") != std::string::npos;
 }
 
 }  // namespace
