@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CPrivateINI.h"
+#include "FileNumbers.h"
 #include "Rounding.h"
 #include "Vorn_utils.h"
 #include "mTools.h"
@@ -120,11 +121,16 @@ std::vector<std::string> EnergyComboItems(const std::string& libraryFile) {
   return items;
 }
 
-std::optional<std::string> EnergyOfComboItem(const std::string& item) {
+std::optional<std::string> EnergyOfComboItem(const std::string& item, const NumberLocale& loc) {
   const size_t open = item.find('(');
   if (open == std::string::npos) return std::nullopt;
   std::string part = item.substr(open + 1, item.find('(', open + 1) - (open + 1));
   if (!part.empty()) part.pop_back();
+  // Read as the user's format, "661.657" would be 661657 where "." groups thousands.
+  double ignored = 0;
+  if (const size_t dot = part.find('.');
+      dot != std::string::npos && bParsePlainNumber(part, ignored))
+    part.replace(dot, 1, loc.decimal);
   return part;
 }
 

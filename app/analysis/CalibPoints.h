@@ -82,7 +82,10 @@ std::string szFixedNum(double v, int decimals, bool zeroBeforePoint,
 // second section.
 std::vector<std::string> EnergyComboItems(const std::string& libraryFile);
 // The energy text a picked item stands for: after the first "(", without the last
-// character (the closing bracket); nullopt when the item has no "(".
-std::optional<std::string> EnergyOfComboItem(const std::string& item);
+// character (the closing bracket); nullopt when the item has no "(". The library holds
+// its numbers with "."; a plain number comes back with the user's decimal separator, as
+// the energy box is read in the user's format.
+std::optional<std::string> EnergyOfComboItem(const std::string& item,
+                                             const NumberLocale& loc = NumberLocale::user());
 
 }  // namespace vorn

@@ -247,4 +247,13 @@ TEST(CalibEnergyItems, OnePerLineWithTheEnergyAsHeld) {
   EXPECT_TRUE(EnergyComboItems(lib).empty());
 }
 
+TEST(CalibEnergyItems, PickedEnergyTakesTheUsersDecimalSeparator) {
+  const auto comma = NumberLocale::comma();
+  EXPECT_EQ(EnergyOfComboItem("Cs137:661.66:G (661.657)", comma), "661,657");
+  EXPECT_EQ(EnergyOfComboItem("X:1:G (1.2E+03)", comma), "1,2E+03");
+  EXPECT_EQ(EnergyOfComboItem("X:1:G (100)", comma), "100");
+  EXPECT_EQ(EnergyOfComboItem("X:1:G (1.2 keV)", comma), "1.2 keV") << "not a number: as held";
+  EXPECT_EQ(EnergyOfComboItem("Cs137:661.66:G (661.657)", NumberLocale::point()), "661.657");
+}
+
 }  // namespace

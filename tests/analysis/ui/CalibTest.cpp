@@ -140,6 +140,24 @@ TEST_F(CalibWindow, PickingALineLeavesItsEnergy) {
   EXPECT_EQ(w.cmbEnC->currentText(), "") << "a line without En empties the box";
 }
 
+TEST_F(CalibWindow, PickedLineReadsRightWhereTheCommaIsTheDecimalSeparator) {
+  // The library holds "." numbers; read as "1.234,5" style text, 661.657 would be 661657.
+  std::ofstream(dir_.path() / "lib.nli", std::ios::trunc)
+      << "[Info]\r\nFileId=Vorn Nuclide Library\r\n[Cs137:661.66:G]\r\nEn=661.657\r\n";
+  NumberLocale::setUser(NumberLocale::comma());
+  struct Restore {
+    ~Restore() { NumberLocale::setUser(NumberLocale::point()); }
+  } restore;
+  calib& w = open();
+  w.cmbEnA->setCurrentIndex(0);
+  w.cmbEn_Click(1, 0);
+  EXPECT_EQ(w.cmbEnA->currentText().toStdString(), "661,657");
+  w.txtChA->setText("500");
+  boxes.Answer(vbYes);
+  w.cmdOK->click();
+  EXPECT_DOUBLE_EQ(g_.gCalibration.a1, 661.657 / 500);
+}
+
 // ---- Accept -----------------------------------------------------------------------------
 
 struct AcceptCase {
