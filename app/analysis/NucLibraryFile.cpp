@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <set>
 
 #include "CPrivateINI.h"
@@ -18,13 +17,13 @@ namespace vorn {
 
 namespace {
 
-// True when some line of the text file contains `needle` (lower case), letter case ignored.
+// True when some line of the text file contains `needle` (lower case, no line end), letter
+// case ignored. Read through the file layer: a FIFO, a device or a huge file is no
+// library, never a blocked or endless read.
 bool FileHasLine(const std::string& path, const std::string& needle) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line))
-    if (ascii::lower(line).find(needle) != std::string::npos) return true;
-  return false;
+  std::string text;
+  if (fileio::readWholeFile(path, text) != fileio::ReadResult::Ok) return false;
+  return ascii::lower(text).find(needle) != std::string::npos;
 }
 
 std::string SectionWithEnergy(const clsNuclide& n, const std::string& energy,

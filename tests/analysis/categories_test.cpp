@@ -1,12 +1,8 @@
 // The categories file: reading, writing back, removing deleted categories.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <future>
-
+#include "NoBlockingRead.h"
 #include "NucCategories.h"
 #include "ScriptedMsgBox.h"
 #include "vorn_test/TempDir.h"
@@ -86,16 +82,10 @@ TEST(NucCategories, AFifoInTheFilesPlaceIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(dir.file("Vorn.nct").c_str(), 0600), 0);
   forms::ScriptedMsgBox boxes;
   std::vector<NucCategory> cats;
-  auto read = std::async(std::launch::async,
-                         [&] { return nReadNucCategories(cats, dir.path().string()); });
-  if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-    // Let the blocked reader go before failing.
-    const int fd = ::open(dir.file("Vorn.nct").c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) ::close(fd);
-    read.wait();
-    FAIL() << "reading blocked on a FIFO";
-  }
-  EXPECT_EQ(read.get(), -1);
+  const auto read = ReadWithoutBlocking(
+      dir.file("Vorn.nct"), [&] { return nReadNucCategories(cats, dir.path().string()); });
+  ASSERT_TRUE(read) << "reading blocked on a FIFO";
+  EXPECT_EQ(*read, -1);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].prompt, "Error opening file: " + dir.file("Vorn.nct"));
 }

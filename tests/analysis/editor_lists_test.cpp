@@ -1,14 +1,10 @@
 // The nuclide library editor's lists without widgets: symbol forms, the element box, the
 // search, row texts and keys, adding without duplicates, deleting, loading and editing.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <future>
-
+#include "NoBlockingRead.h"
 #include "NuLibFixture.h"
 #include "NucDatabase.h"
 #include "NucEditorLists.h"
@@ -297,17 +293,10 @@ TEST(NucLibraryList, LoadRefusesAFifoOrADeviceAtOnce) {
     NucLibraryList list;
     list.Add(Cs661());
     std::string why;
-    auto load = std::async(std::launch::async,
-                           [&] { return list.Load(path, '.', nullptr, nullptr, &why); });
-    if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      // Let the blocked reader go before failing.
-      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) ::close(fd);
-      load.wait();
-      ADD_FAILURE() << "Load blocked on " << path;
-      continue;
-    }
-    EXPECT_FALSE(load.get()) << path;
+    const auto loaded =
+        ReadWithoutBlocking(path, [&] { return list.Load(path, '.', nullptr, nullptr, &why); });
+    ASSERT_TRUE(loaded) << "Load blocked on " << path;
+    EXPECT_FALSE(*loaded) << path;
     EXPECT_NE(why.find(path), std::string::npos) << why;
     EXPECT_EQ(list.size(), 1u) << path;
   }

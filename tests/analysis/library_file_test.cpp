@@ -1,11 +1,13 @@
 // The nuclide library file: exact text, section names, refusals, locale independence.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <locale>
 
 #include "CPrivateINI.h"
+#include "NoBlockingRead.h"
 #include "NucLibraryFile.h"
 #include "NucNumbers.h"
 #include "ScriptedMsgBox.h"
@@ -275,4 +277,13 @@ TEST(LibraryFile, Identification) {
     EXPECT_EQ(bIsNuclideLibrary(dir.file("f.nli")), c.library) << c.text;
   }
   EXPECT_FALSE(bIsNuclideLibrary(dir.file("none.nli")));
+}
+
+TEST(LibraryFile, AFifoIsNoLibraryAndDoesNotBlock) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe.nli").c_str(), 0600), 0);
+  const auto library = ReadWithoutBlocking(dir.file("pipe.nli"),
+                                           [&] { return bIsNuclideLibrary(dir.file("pipe.nli")); });
+  ASSERT_TRUE(library) << "the identification check blocked on a FIFO";
+  EXPECT_FALSE(*library);
 }
