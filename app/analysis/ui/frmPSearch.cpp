@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -199,6 +200,11 @@ bool frmPSearch::eventFilter(QObject* o, QEvent* e) {
     }
   }
   return QDialog::eventFilter(o, e);
+}
+
+void frmPSearch::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Cancel)) return e->accept();
+  QDialog::keyPressEvent(e);
 }
 
 void frmPSearch::mnuPopupNucList_Click(int index) {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -67,6 +68,9 @@ class frmPSearch : public QDialog {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
+  // Escape does not close: the window has no cancel button, and closing without the
+  // Close button would drop an accepted calibration unasked.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void buildUi();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -289,6 +290,43 @@ TEST_F(PeakSearchWindow, CloseAsksOnlyWithAPendingCalibration) {
   EXPECT_EQ(g_.gCalibration.a1, before.a1);
   EXPECT_TRUE(calls.empty());
   EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(PeakSearchWindow, EscapeKeepsTheWindowAndItsPendingCalibration) {
+  frmPSearch& w = open();
+  w.cmdPSearch->click();
+  QTreeWidgetItem* cs = RowNear(w.lvPSearch, demoCal_, 661.66);
+  QTreeWidgetItem* k = RowNear(w.lvPSearch, demoCal_, 1460.82);
+  ASSERT_TRUE(cs && k);
+  CheckOnly(w.lvPSearch, {cs, k});
+  boxes.Answer(vbYes);
+  w.cmdCalib->click();
+  ASSERT_TRUE(w.m_bEnChanged);
+  for (QWidget* from : {static_cast<QWidget*>(w.txtTh), static_cast<QWidget*>(w.lvPSearch)}) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(from, &escape);
+  }
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.m_bEnChanged);
+  boxes.Answer(vbYes);
+  w.cmdClose->click();
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(boxes.Shown()[1].title, "Energy Calibration");
+  EXPECT_EQ(calls, (std::vector<std::string>{"Calibrate", "ApplyCalibration", "ShowEnergyAxis"}));
+}
+
+TEST_F(PeakSearchWindow, FreshSearchOffersEveryPeakAsAPoint) {
+  // Rows come checked; the user keeps the one to three peaks to calibrate with.
+  frmPSearch& w = open();
+  w.cmdPSearch->click();
+  ASSERT_GT(rows(), 3);
+  w.cmdCalib->click();
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].prompt,
+            "For energy calibration no more than 3 points can be selected");
+  EXPECT_EQ(boxes.Shown()[0].icon(), vbExclamation);
+  EXPECT_FALSE(w.m_bEnChanged);
 }
 
 // ---- end to end from the main window -------------------------------------------------------
