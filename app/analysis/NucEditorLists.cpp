@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "CPrivateINI.h"
@@ -11,7 +10,6 @@
 #include "NucNumbers.h"
 #include "RuntimeError.h"
 #include "fileio/AsciiText.h"
-#include "fileio/FileIO.h"
 #include "modMathTools.h"
 #include "modNuclear.h"
 
@@ -175,14 +173,8 @@ bool NucLibraryList::Load(const std::string& path, char decimal, int* added, int
     if (!ok && problem) *problem = why;
     return ok;
   };
-  // Read through the file layer first: a FIFO, a device or a huge file picked in the
-  // dialog is refused at once instead of blocking the window or filling memory.
-  std::string text;
-  int err = 0;
-  if (fileio::readWholeFile(path, text, &err) != fileio::ReadResult::Ok)
-    return done(false, "cannot read " + path + ": " + std::strerror(err));
-  if (ascii::lower(text).find("fileid=vorn nuclide library") == std::string::npos)
-    return done(false, "not a nuclide library: " + path);
+  // A FIFO, a device or a huge file picked in the dialog is no library, refused at once.
+  if (!bIsNuclideLibrary(path)) return done(false, "not a nuclide library: " + path);
   std::vector<LibraryRow> before = rows_;
   try {
     CPrivateINI ini;
