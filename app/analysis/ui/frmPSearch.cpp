@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,6 +34,22 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int kKeyRole = Qt::UserRole;            // column 0: the row's key
 constexpr int kHasEnergyRole = Qt::UserRole + 1;  // column 2: the row has an energy
+
+// Grid lines between the cells, drawn over the usual item so the selection looks as
+// everywhere else.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(p, option, index);
+    p->save();
+    p->setPen(option.palette.color(QPalette::Mid));
+    p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    p->restore();
+  }
+};
 
 }  // namespace
 
@@ -75,6 +93,7 @@ void frmPSearch::buildUi() {
   lvPSearch = new QTreeWidget(this);
   lvPSearch->setObjectName("lvPSearch");
   lvPSearch->viewport()->installEventFilter(this);
+  lvPSearch->setItemDelegate(new GridDelegate(lvPSearch));
 
   mnuPopupNuc = new QMenu("Nuclides", this);
   mnuPopupNuc->setObjectName("mnuPopupNuc");

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -231,6 +232,31 @@ TEST_F(PeakSearchWindow, NothingFoundShowsNothing) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].prompt, "Populate with data points or perform peak search");
   EXPECT_EQ(boxes.Shown()[0].icon(), vbCritical);
+}
+
+TEST_F(PeakSearchWindow, RightClickOnARowOffersTheNuclidesForThatRow) {
+  plotCalibrated = false;
+  frmPSearch& w = open();
+  w.cmdPSearch->click();
+  ASSERT_GT(rows(), 2);
+  w.lvPSearch->setCurrentItem(w.lvPSearch->topLevelItem(0));
+  QTreeWidgetItem* target = w.lvPSearch->topLevelItem(2);
+  const QPoint at = w.lvPSearch->visualItemRect(target).center();
+  QWidget* viewport = w.lvPSearch->viewport();
+  const QPointF global = viewport->mapToGlobal(QPointF(at));
+  for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(t, QPointF(at), global, Qt::RightButton,
+                  t == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &e);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w.mnuPopupNuc->isVisible()) << "released over the list: the pop-up shows";
+  ASSERT_EQ(w.lvPSearch->selectedItems().size(), 1);
+  EXPECT_EQ(w.lvPSearch->selectedItems().first(), target) << "the row under the mouse";
+  w.mnuPopupNucList[1]->trigger();
+  w.mnuPopupNuc->hide();
+  EXPECT_EQ(target->text(2), "661.66");
+  EXPECT_FALSE(frmPSearch::hasEnergy(w.lvPSearch->topLevelItem(0)));
 }
 
 TEST_F(PeakSearchWindow, PopupChoicesThatChangeNothing) {
