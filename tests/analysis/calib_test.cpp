@@ -238,7 +238,7 @@ TEST(CalibEnergyItems, OnePerLineWithTheEnergyAsHeld) {
   const auto items = EnergyComboItems(lib);
   EXPECT_EQ(items, (std::vector<std::string>{"Cs137:661.66:G (661.66)", "Am241:59.54:G (59.5400)",
                                              "Odd ()"}));
-  EXPECT_EQ(EnergyOfComboItem(items[0]), "661.66");
+  EXPECT_EQ(EnergyOfComboItem(items[0], NumberLocale::point()), "661.66");
   EXPECT_EQ(EnergyOfComboItem(items[2]), "") << "a line without En empties the box";
   EXPECT_EQ(EnergyOfComboItem("typed 12"), std::nullopt);
   EXPECT_TRUE(EnergyComboItems((dir.path() / "none.nli").string()).empty());
