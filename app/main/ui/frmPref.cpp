@@ -14,34 +14,15 @@
 
 #include "Dialogs.h"
 #include "MsgBox.h"
+#include "NucLibraryFile.h"
 #include "PlotSetup.h"
-#include "fileio/FileIO.h"
+#include "fileio/AsciiText.h"
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+std::string trimmed(const std::string& s) { return std::string(ascii::trim(s, " ")); }
 
 std::string textOf(const QLineEdit* box) { return box->text().toStdString(); }
-
-std::string lowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-// True when a line of the file holds the nuclide library identification, in any case.
-// Read whole with the size limit of every file read: a device or a huge file chosen by
-// mistake is no library, never an endless read.
-bool isNuclideLibrary(const std::string& path) {
-  std::string text;
-  if (fileio::readWholeFile(path, text) != fileio::ReadResult::Ok) return false;
-  // The identification holds no line end, so it is found within one line or not at all.
-  return lowerAscii(std::move(text)).find("fileid=vorn nuclide library") != std::string::npos;
-}
 
 void paintColorButton(QPushButton* b, int32_t oleColor) {
   const auto c = static_cast<uint32_t>(oleColor);
@@ -487,7 +468,7 @@ void frmPref::cmdLocLib_Click() {
   req.fileMustExist = true;
   const auto res = vorn::forms::ShowFileDialog(req);
   if (!res.accepted || res.path.empty()) return;
-  if (isNuclideLibrary(res.path))
+  if (vorn::bIsNuclideLibrary(res.path))
     txtDefNucLib_->setText(QString::fromStdString(res.path));
   else
     vorn::forms::MsgBox("Error loading nuclide library: " + res.path, vorn::forms::vbExclamation,
