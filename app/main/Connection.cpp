@@ -5,16 +5,12 @@
 #include "DeviceParams.h"
 #include "MsgBox.h"
 #include "NumberText.h"
+#include "fileio/AsciiText.h"
 
 using namespace vorn::forms;
 
 namespace {
-std::string trimBlanks(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  const auto e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
+std::string trimBlanks(const std::string& s) { return std::string(ascii::trim(s, " ")); }
 
 bool digits(const std::string& s, size_t pos, size_t n, int& out) {
   if (pos + n > s.size()) return false;

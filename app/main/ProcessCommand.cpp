@@ -6,17 +6,13 @@
 
 #include "BatchSequencer.h"
 #include "MsgBox.h"
+#include "fileio/AsciiText.h"
 
 using namespace vorn::forms;
 
 namespace {
 
-std::string trimBlanks(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return std::string();
-  const size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
+std::string trimBlanks(const std::string& s) { return std::string(ascii::trim(s, " \t")); }
 
 std::string replaceAll(const std::string& text, const std::string& token, const std::string& with) {
   std::string out;
