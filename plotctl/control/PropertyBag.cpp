@@ -1,17 +1,12 @@
 #include "PropertyBag.h"
 
-#include <algorithm>
-#include <cctype>
+#include "fileio/AsciiText.h"
 
 namespace vistel4 {
 
 namespace {
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
+// Names compare as ASCII whatever the user's locale (Qt sets the C locale from it).
+bool sameName(std::string_view a, std::string_view b) { return ascii::equalsNoCase(a, b); }
 }  // namespace
 
 HRESULT PropertyBag::Read(comlite::LPCOLESTR name, VARIANT* var, void*) {

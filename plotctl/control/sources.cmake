@@ -15,6 +15,7 @@ add_library(vistel4_control STATIC
 target_include_directories(vistel4_control PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(vistel4_control PUBLIC vistel4_objects comlite vistel4_canvas vistel4_draw
                                              Qt6::Widgets)
+target_link_libraries(vistel4_control PRIVATE vorn_fileio)
 set_target_properties(vistel4_control PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF)
 
 target_sources(vistel4 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ControlClass.cpp)
