@@ -22,6 +22,8 @@ TEST(ControlPersistence, SavesInTheFixedOrder) {
       "YLabel"};
   EXPECT_EQ(bag->names(), want);
   EXPECT_EQ(bag->find("_Version")->lVal, 0x00010000);
+  EXPECT_EQ(bag->find("SHOWGRID"), bag->find("ShowGrid")) << "names are found in any letter case";
+  EXPECT_EQ(bag->find("ShowGrid_"), nullptr);
 }
 
 TEST(ControlPersistence, RoundTripKeepsPersistedAndLosesTheRest) {
