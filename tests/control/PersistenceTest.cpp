@@ -22,6 +22,7 @@ TEST(ControlPersistence, SavesInTheFixedOrder) {
       "YLabel"};
   EXPECT_EQ(bag->names(), want);
   EXPECT_EQ(bag->find("_Version")->lVal, 0x00010000);
+  ASSERT_NE(bag->find("ShowGrid"), nullptr);
   EXPECT_EQ(bag->find("SHOWGRID"), bag->find("ShowGrid")) << "names are found in any letter case";
   EXPECT_EQ(bag->find("ShowGrid_"), nullptr);
 }
