@@ -64,6 +64,19 @@ constexpr KeyFilter kKeyFilters[] = {
 
 }  // namespace
 
+class Settings::BusyScope {
+ public:
+  explicit BusyScope(Settings& s) : s_(s) { ++s_.busy_; }
+  ~BusyScope() {
+    if (--s_.busy_ == 0 && s_.unloadPending_) s_.deleteLater();
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  Settings& s_;
+};
+
 Settings::Settings(Globals& g, IDeviceIO& io, RoiSet* rois, bool readOnLoad, QWidget* parent)
     : QDialog(parent), g_(g), io_(io), rois_(rois), readOnLoad_(readOnLoad) {
   setObjectName("Settings");
@@ -511,6 +524,7 @@ void Settings::UpdateControls() {
     }
     lblHVMax->setText(q("Limit: " + FormatFixed(a.HVMax, 1) + " V"));
     showText(txtHV, FormatFixed(a.HighVoltage, 1));
+    markHighVoltage();
     chkHVON->setChecked(a.HVOn & 1);
     // 16.
     cmdAdvanced->setEnabled(HasAdvancedCaps(g_.gDeviceCaps));
@@ -675,10 +689,14 @@ void Settings::txtDWell_Change() {
 void Settings::txtHV_Change() {
   if (filling_) return;
   g_.gAnalyserSettings.HighVoltage = sParseSingle(text(txtHV));
+  markHighVoltage();
+  enableApply();
+}
+
+void Settings::markHighVoltage() {
   // Above the limit the box says so at once; Apply and Store will refuse it.
   const bool within = HVWithinLimit(g_.gAnalyserSettings.HighVoltage, g_.gAnalyserSettings.HVMax);
   txtHV->setStyleSheet(within ? QString() : QStringLiteral("color: red;"));
-  enableApply();
 }
 
 void Settings::txtPresetCountsVal_Change() {
@@ -766,6 +784,7 @@ void Settings::ApplyChanges() {
 void Settings::ApplyCalibration() { service().ApplyCalibration(); }
 
 void Settings::cmdApply_Click() {
+  const BusyScope busy(*this);
   if (!highVoltageAllowed()) return;
   if (!service().ApplyButton()) return;  // the user kept counting without a preset
   if (g_.gDeviceHandle == 0) return;
@@ -774,6 +793,7 @@ void Settings::cmdApply_Click() {
 }
 
 void Settings::cmdStore_Click() {
+  const BusyScope busy(*this);
   if (!highVoltageAllowed()) return;
   service().StoreButton();
   if (g_.gDeviceHandle == 0) return;
@@ -793,13 +813,21 @@ void Settings::cmdAdvanced_Click() {
 }
 
 void Settings::cmdSCASet_Click() {
+  const BusyScope busy(*this);
   frmSCASettings form(g_, rois_, this);
+  sca_ = &form;
   RunModal(form);
 }
 
 void Settings::closeEvent(QCloseEvent* e) {
-  // From the frame (or a disconnect): unloaded, so the next Setup loads it afresh.
+  // From the frame (or a disconnect): unloaded, so the next Setup loads it afresh. An open
+  // MCS window goes first, taking its previews off the plots.
   e->accept();
+  if (sca_) sca_->close();
+  if (busy_ > 0) {
+    unloadPending_ = true;
+    return;
+  }
   deleteLater();
 }
 

@@ -30,6 +30,7 @@ class QSpinBox;
 class QTabWidget;
 class RoiSet;
 class SettingsAdvanced;
+class frmSCASettings;
 class AnalyserSettingsService;
 
 class Settings : public QDialog {
@@ -132,6 +133,16 @@ class Settings : public QDialog {
   // False (with a message, nothing sent) when the high voltage is above the limit.
   bool highVoltageAllowed();
   AnalyserSettingsService service();
+  // Marks the high-voltage box red while its voltage would be refused.
+  void markHighVoltage();
+
+  // Held by a handler that waits in a modal window (a message box, the MCS window): an
+  // unload asked meanwhile (a lost link closes the dialog from a timer tick inside that wait)
+  // happens when the handler ends, not under it.
+  class BusyScope;
+  int busy_ = 0;
+  bool unloadPending_ = false;
+  QPointer<frmSCASettings> sca_;
 
   Globals& g_;
   IDeviceIO& io_;

@@ -2,16 +2,20 @@
 // leaves in the record, every change handling, the key filters, the paired spinners, "Use
 // ROI", and Apply and Store reaching the analyser only through the settings service.
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <functional>
 #include <ostream>
 
+#include "ModalRunner.h"
 #include "SettingsDialogFixture.h"
+#include "frmSCASettings.h"
 
 using namespace vorn::forms;
 
@@ -109,6 +113,23 @@ TEST_F(SettingsShow, RecordShownInItsControls) {
   g.gDeviceCaps |= CAP_LT_TRIM;
   d.UpdateControls();
   EXPECT_TRUE(d.cmdAdvanced->isEnabled());
+}
+
+// The red mark follows the shown record too: a read-back above the limit is marked, and a
+// later display within it clears a mark left from typing.
+TEST_F(SettingsShow, HighVoltageMarkFollowsTheDisplay) {
+  g.gAnalyserSettings.HighVoltage = 1600.0f;
+  Settings& d = open();
+  EXPECT_TRUE(d.txtHV->styleSheet().contains("red"));
+  EXPECT_FLOAT_EQ(g.gAnalyserSettings.HighVoltage, 1600.0f) << "shown as read, not clamped";
+  g.gAnalyserSettings.HighVoltage = 650.0f;
+  d.UpdateControls();
+  EXPECT_FALSE(d.txtHV->styleSheet().contains("red"));
+  retype(d.txtHV, "1501");
+  ASSERT_TRUE(d.txtHV->styleSheet().contains("red"));
+  g.gAnalyserSettings.HVMax = 2000.0f;  // another analyser's limit
+  d.UpdateControls();
+  EXPECT_FALSE(d.txtHV->styleSheet().contains("red"));
 }
 
 TEST_F(SettingsShow, WithoutPresetFlagsTheCountsControlsAreOff) {
@@ -453,6 +474,103 @@ TEST_F(SettingsApply, CloseHidesBothAndFrameCloseUnloads) {
   d.close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(dlg.isNull()) << "closed from the frame: unloaded";
+}
+
+// ---- unloaded while a handler waits -----------------------------------------------------
+
+// A lost link closes the dialog as a disconnect does, from a timer tick that runs inside
+// whatever modal window a handler is waiting in. The unload must wait for that handler:
+// deleted inside the wait, the dialog would take the waiting window (a stack object, its
+// child) with it and the handler would go on in a freed object.
+void closeFromATickInside(QPointer<Settings>& dlg) {
+  QEventLoop loop;  // the waiting window's own loop
+  QTimer::singleShot(0, dlg.data(), [&dlg] { dlg->close(); });
+  QTimer::singleShot(20, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// A message box whose wait lets the tick in.
+class TickingMsgBox : public IMsgBoxService {
+ public:
+  explicit TickingMsgBox(QPointer<Settings>& dlg) : dlg_(dlg) {
+    previous_ = SetMsgBoxService(this);
+  }
+  ~TickingMsgBox() override { SetMsgBoxService(previous_); }
+  MsgResult Show(const MsgRequest& r) override {
+    prompts.push_back(r.prompt);
+    if (!dlg_.isNull()) {
+      closeFromATickInside(dlg_);
+      aliveAfterWait.push_back(!dlg_.isNull());
+    }
+    return vbYes;
+  }
+  std::vector<std::string> prompts;
+  std::vector<bool> aliveAfterWait;
+
+ private:
+  QPointer<Settings>& dlg_;
+  IMsgBoxService* previous_;
+};
+
+struct WaitCase {
+  const char* name;
+  std::function<void(AnalyserSettings&)> prepare;
+  std::function<void(Settings&)> act;
+  const char* prompt;  // the box it waits in
+};
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsUnloadWaits : public SettingsDialogFixture,
+                            public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(SettingsUnloadWaits, ForTheHandlerInAMessageBox) {
+  const WaitCase& c = GetParam();
+  c.prepare(g.gAnalyserSettings);
+  Settings& d = open();
+  d.show();
+  TickingMsgBox box(dlg);
+  c.act(d);
+  ASSERT_FALSE(box.prompts.empty());
+  EXPECT_NE(box.prompts[0].find(c.prompt), std::string::npos) << box.prompts[0];
+  ASSERT_FALSE(box.aliveAfterWait.empty());
+  EXPECT_TRUE(box.aliveAfterWait[0]) << "unloaded inside the handler's own message box";
+  ASSERT_FALSE(dlg.isNull());
+  EXPECT_FALSE(dlg->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dlg.isNull()) << "unloaded once the handler ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, SettingsUnloadWaits,
+    ::testing::Values(
+        WaitCase{"ApplyPresetQuestion", [](AnalyserSettings& a) { a.PresetFlags = 0; },
+                 [](Settings& d) { d.cmdApply->click(); }, "no Aqcuisition Preset"},
+        WaitCase{"ApplyVoltageRefused", [](AnalyserSettings& a) { a.HighVoltage = 2000.0f; },
+                 [](Settings& d) { d.cmdApply->click(); }, "above the analyser's limit"},
+        WaitCase{"StoreResult", [](AnalyserSettings&) {},
+                 [](Settings& d) { d.cmdStore->click(); }, "permanent memory"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SettingsApply, UnloadWaitsForTheMCSWindowAndClosesIt) {
+  Settings& d = open();
+  d.show();
+  d.optMCS->click();  // the MCS page, where "Setup" is
+  QPointer<QDialog> form;
+  bool aliveAfterWait = false, formClosed = false;
+  const auto previous = SetModalHook([&](QDialog& f) {
+    form = &f;
+    f.show();
+    closeFromATickInside(dlg);
+    aliveAfterWait = !dlg.isNull();
+    formClosed = !form.isNull() && !form->isVisible();
+    return 0;
+  });
+  d.cmdSCASet->click();
+  SetModalHook(previous);
+  EXPECT_TRUE(aliveAfterWait) << "unloaded inside the MCS window's wait";
+  EXPECT_TRUE(formClosed) << "the unload closes the MCS window, previews and all";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dlg.isNull()) << "unloaded once the MCS window was gone";
 }
 
 TEST_F(SettingsApply, Pictures) {
