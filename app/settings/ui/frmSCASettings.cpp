@@ -371,3 +371,8 @@ void frmSCASettings::closeEvent(QCloseEvent* e) {
   if (rois_) ClearPreviewROIs(*rois_);
   QDialog::closeEvent(e);
 }
+
+void frmSCASettings::done(int result) {
+  if (rois_) ClearPreviewROIs(*rois_);
+  QDialog::done(result);
+}

@@ -55,6 +55,8 @@ class frmSCASettings : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // Every way out (Escape too) takes the preview off the plots.
+  void done(int result) override;
 
  private:
   void build();

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <functional>
+#include <ostream>
 
 #include "SettingsDialogFixture.h"
 #include "Vorn_utils.h"
@@ -175,6 +177,38 @@ TEST_F(SCASettingsForm, PreviewOnTheMainPlotAndClearedAtClose) {
   EXPECT_TRUE(mainPlot.items.empty());
   EXPECT_TRUE(overviewPlot.items.empty());
 }
+
+// However the form goes, no preview stays on the plots behind it.
+struct CloseWay {
+  const char* name;
+  std::function<void(frmSCASettings&)> close;
+};
+void PrintTo(const CloseWay& c, std::ostream* os) { *os << c.name; }
+
+class SCASettingsClosed : public SCAFixture, public ::testing::WithParamInterface<CloseWay> {};
+
+TEST_P(SCASettingsClosed, TakesThePreviewWithIt) {
+  addRoi("ROI 1", 100, 120, 50.0f, 60.0f);
+  frmSCASettings& f = openForm();
+  f.show();
+  row(0)->setCheckState(0, Qt::Checked);
+  f.chkPreview->click();
+  ASSERT_EQ(mainPlot.items.size(), 1u);
+  GetParam().close(f);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(mainPlot.items.empty());
+  EXPECT_TRUE(overviewPlot.items.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SCASettingsClosed,
+    ::testing::Values(CloseWay{"FromTheFrame", [](frmSCASettings& f) { f.close(); }},
+                      CloseWay{"EscapeKey",
+                               [](frmSCASettings& f) {
+                                 QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                                 QApplication::sendEvent(&f, &esc);
+                               }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SCASettingsForm, Picture) {
   frmSCASettings& f = openForm();
