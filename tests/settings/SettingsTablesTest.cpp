@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "SettingsTables.h"
 
@@ -47,6 +49,21 @@ INSTANTIATE_TEST_SUITE_P(Codes, SettingsTablesModel,
                                            ModelCase{"EmptyCode", "", 5, "4096", 8, 4095, 512},
                                            ModelCase{"OneCharacter", "1", 5, "4096", 8, 4095, 512}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Every item, in order: the lists are what the user reads and item i is the value sent.
+TEST(SettingsTablesLists, ExactItemsOfBothListSizes) {
+  using V = std::vector<std::string>;
+  const ModelTables large = SettingsTablesFor("10");
+  EXPECT_EQ(large.channelItems, (V{"256", "512", "1024", "2048", "4096", "8192", "16384"}));
+  EXPECT_EQ(large.coarseItems, (V{"x1", "x2", "x4", "x8", "x16", "x32", "x64", "x128"}));
+  const ModelTables legacy = SettingsTablesFor("13");
+  EXPECT_EQ(legacy.channelItems, (V{"256", "512", "1024", "2048", "4096"}));
+  EXPECT_EQ(legacy.coarseItems, (V{"x1", "x2", "x4", "x8"}));
+  EXPECT_EQ(DigitalGainItems(), (V{"x1", "x2", "x4", "x8", "x16", "x32", "x64", "x128", "x256",
+                                   "x512", "x1024"}));
+  const V rates = BLRRateItems();
+  for (size_t i = 0; i < rates.size(); ++i) EXPECT_EQ(rates[i], std::to_string(i));
+}
 
 TEST(SettingsTablesTicks, TextsCarryTwoDecimalsAndTheMicroSign) {
   const float s25 = TickMicroseconds(25000000);
