@@ -380,6 +380,34 @@ TEST_F(SettingsShow, UseRoiStepsThroughThePlotRois) {
   EXPECT_TRUE(d.cmdApply->isEnabled());
 }
 
+// Makes w the active window as a click on it does; false when the platform never does.
+bool activate(QWidget& w) {
+  w.activateWindow();
+  for (int i = 0; i < 200 && QApplication::activeWindow() != &w; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    w.activateWindow();
+  }
+  return QApplication::activeWindow() == &w;
+}
+
+// Coming back to the dialog after marking ROIs on the plot makes "Use ROI" usable at once,
+// whatever "Counts" says; without ROIs it is off again.
+TEST_F(SettingsShow, UseRoiFollowsThePlotWhenTheDialogIsActivated) {
+  Settings& d = open();
+  ASSERT_FALSE(d.chkPresetCounts->isChecked());
+  ASSERT_FALSE(d.cmdPresetCountsROI->isEnabled());
+  addPlotRoi(10, 20);
+  d.show();
+  ASSERT_TRUE(activate(d));
+  EXPECT_TRUE(d.cmdPresetCountsROI->isEnabled());
+  mainPlot.items.clear();
+  QWidget other;
+  other.show();
+  ASSERT_TRUE(activate(other));
+  ASSERT_TRUE(activate(d));
+  EXPECT_FALSE(d.cmdPresetCountsROI->isEnabled());
+}
+
 TEST_F(SettingsShow, UseRoiWithoutRoisDoesNothing) {
   Settings& d = open();
   d.cmdApply->setEnabled(false);
