@@ -373,8 +373,9 @@ bool Settings::eventFilter(QObject* o, QEvent* e) {
     const QString t = k->text();
     if (!t.isEmpty()) {
       const int ch = t.at(0).unicode();
-      // Control characters other than Backspace (Enter, Tab, a paste) pass.
-      if (ch >= 32 || ch == 8) {
+      // Control characters other than Backspace (Enter, Tab, a paste) pass, and so does the
+      // Delete key: editing keys are no characters typed.
+      if ((ch >= 32 && k->key() != Qt::Key_Delete) || ch == 8) {
         bool decimals = false;
         for (const KeyFilter& f : kKeyFilters)
           if (o->objectName() == f.box) decimals = f.decimals;

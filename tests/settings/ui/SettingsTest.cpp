@@ -356,6 +356,18 @@ TEST_F(SettingsShow, KeyFiltersBeepOnRefusedKeys) {
   EXPECT_EQ(dialogs.Beeps(), 3);
 }
 
+// The Delete key edits a filtered box as in any other: no beep, the character goes.
+TEST_F(SettingsShow, KeyFiltersLetTheDeleteKeyEdit) {
+  Settings& d = open();
+  retype(d.txtLLD, "123");
+  d.txtLLD->setCursorPosition(0);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+  QApplication::sendEvent(d.txtLLD, &del);
+  EXPECT_EQ(d.txtLLD->text(), "23");
+  EXPECT_EQ(g.gAnalyserSettings.LLD, 23);
+  EXPECT_EQ(dialogs.Beeps(), 0);
+}
+
 // ---- "Use ROI"
 // -------------------------------------------------------------------------------------
 
