@@ -221,6 +221,14 @@ TEST_F(RoiFromLibFile, InfoAndNamelessSectionsGiveNoRows) {
   EXPECT_EQ(Keys(c), (std::vector<std::string>{"In2:0", "Co60:1"}));
 }
 
+TEST_F(RoiFromLibFile, MissingKeysReadAsEmptyOrZero) {
+  const NucLibContents c = Read("[Cs137:661.66:G]\r\nNucName=Cs\r\nEn=661.66\r\n");
+  ASSERT_EQ(c.lines.size(), 1u);
+  EXPECT_EQ(c.lines[0].row.tag, "Cs0 : Cs : 0 : 0  : 661.66 : 0 : ");
+  EXPECT_EQ(c.lines[0].row.key, "Cs0:0");
+  EXPECT_EQ(c.lines[0].roi->vntID(), "Cs0 [  ]");
+}
+
 TEST_F(RoiFromLibFile, EmptyAndMissingFiles) {
   NucLibContents c = Read("");
   EXPECT_TRUE(c.ok);

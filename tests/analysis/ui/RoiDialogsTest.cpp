@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,18 @@ class RoiDialogBase : public ::testing::Test {
     for (int c = 0; c < list->columnCount(); ++c) cells << it->text(c);
     return cells;
   }
+  enum class Closing { Frame, Button, Escape };
+  // Closes a shown dialog by its window frame, its Close button or the Escape key.
+  static void Close(QDialog& dlg, QPushButton* closeButton, Closing how) {
+    if (how == Closing::Frame) {
+      dlg.close();
+    } else if (how == Closing::Button) {
+      closeButton->click();
+    } else {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(&dlg, &escape);
+    }
+  }
   static QStringList Headers(const QTreeWidget* list) {
     QStringList h;
     for (int c = 0; c < list->columnCount(); ++c) h << list->headerItem()->text(c);
@@ -167,6 +180,28 @@ TEST_F(RoiEditDialog, ResultsListAndControlsFromThePlotItem) {
   EditROI comma(set);
   comma.InitControls(1, roi);
   EXPECT_EQ(Row(comma.lvROI, 5)[1], "123,46");
+}
+
+TEST_F(RoiEditDialog, EachResultRowShowsItsOwnFigure) {
+  // A peak on a flat background of 10 counts, so that the figures differ from each other.
+  std::fill(g.gSpectrum.begin(), g.gSpectrum.begin() + 1024, 10);
+  const int32_t peak[] = {50, 200, 500, 800, 500, 200, 50};
+  for (int i = 0; i < 7; ++i) g.gSpectrum[size_t(121 + i)] += peak[i];
+  auto roi = AddRoi("ROI 1", 110, 140, 255);
+  int16_t n = 2;
+  float a = 0, b = 0, c = 0;
+  ASSERT_TRUE(roi->bComputeROI(10.0f, n, g.gSpectrum, g.gCalibration, a, b, c));
+  EditROI dlg(set);
+  dlg.InitControls(1, roi);
+  std::vector<std::string> values;
+  for (int i = 0; i < dlg.lvROI->topLevelItemCount(); ++i)
+    values.push_back(Row(dlg.lvROI, i)[1].toStdString());
+  // Integral 31 * 10 + 2300; background 31 * (10 + 10) / 2; centroid 323950 / 2610 channels
+  // (channel 124 is 310 keV); net height 800 * 0.8812 + 500 * 0.1188 at the centroid; half
+  // height crossed at 122.61 and 125.39, which round to channels 123 and 126: 7.5 keV of 310.
+  EXPECT_EQ(values, (std::vector<std::string>{"ROI 1", "2610", "310", "10.00", "2300", "124.12",
+                                              "310.00", "764.37", "810", "2.79", "7.50", "2.42%",
+                                              ""}));
 }
 
 TEST_F(RoiEditDialog, OkChangesItemAndRecordTogether) {
@@ -433,6 +468,9 @@ TEST_F(RoiFileDialog, ListsTheFileWithDefaultsAndPreviews) {
   EXPECT_EQ(dlg.cmbROIbound->currentIndex(), 0);
   EXPECT_EQ(dlg.RoiCount(), 2);
   EXPECT_EQ(Describe(), "") << "preview off: nothing drawn";
+  Check(dlg, 0, false);
+  Check(dlg, 0, true);
+  EXPECT_EQ(Describe(), "") << "check marks draw nothing while the preview is off";
 
   dlg.chkPreview->click();
   EXPECT_EQ(Describe(), "PREVIEW : A[10,20];PREVIEW : A[30,40]");
@@ -512,17 +550,14 @@ TEST_F(RoiFileDialog, FailuresAndFilesWithoutSections) {
 
 TEST_F(RoiFileDialog, ClosingByTheFrameClearsThePreviewsAsCloseDoes) {
   AddRoi("PREVIEW : real", 1, 2, 255);  // a real ROI with the preview text stays
-  for (bool byFrame : {true, false}) {
-    SCOPED_TRACE(byFrame ? "frame" : "Close");
+  for (Closing how : {Closing::Frame, Closing::Button, Closing::Escape}) {
+    SCOPED_TRACE(int(how));
     frmROIFile dlg(set, dir.path().string());
     Open(dlg, kTwo);
     dlg.show();
     dlg.chkPreview->click();
     EXPECT_EQ(set.PreviewCount(), 2);
-    if (byFrame)
-      dlg.close();
-    else
-      dlg.cmdCancel->click();
+    Close(dlg, dlg.cmdCancel, how);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(set.PreviewCount(), 0);
     EXPECT_EQ(Describe(), "PREVIEW : real[1,2]");
@@ -596,6 +631,14 @@ TEST_F(RoiNuclideDialog, RoisAndPreviewsFollowTheFactor) {
   dlg.txtFWHM->setText("1.0");  // preview off: the ROIs are rebuilt, nothing is drawn
   EXPECT_EQ(Channels(dlg), "254-275;36-44");
   EXPECT_EQ(Describe(), "");
+  // A check mark rebuilds every ROI with the calibration of the moment; still nothing drawn.
+  g.gCalibration.a1 = 5.0;
+  dlg.lvNucROIs->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(Channels(dlg), "127-137;18-22");
+  EXPECT_EQ(Describe(), "");
+  g.gCalibration.a1 = 2.5;
+  dlg.lvNucROIs->topLevelItem(1)->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(Channels(dlg), "254-275;36-44");
   dlg.chkPreview->click();
   EXPECT_EQ(Describe(), "PREVIEW : Cs137 [ G ][254,275];PREVIEW : X100 [ G ][36,44]");
   ExpectPlotsAgree();
@@ -681,17 +724,15 @@ TEST_F(RoiNuclideDialog, ReadFailures) {
 
 TEST_F(RoiNuclideDialog, ClosingByTheFrameClearsThePreviewsAsCloseDoes) {
   AddRoi("ROI 1", 1, 2, 255);
-  for (bool byFrame : {true, false}) {
-    SCOPED_TRACE(byFrame ? "frame" : "Close");
+  for (Closing how : {Closing::Frame, Closing::Button, Closing::Escape}) {
+    SCOPED_TRACE(int(how));
     frmROIfromNLIB dlg(set, dir.path().string());
     Open(dlg, Library());
     dlg.show();
     dlg.chkPreview->click();
     EXPECT_EQ(set.PreviewCount(), 2);
-    if (byFrame)
-      dlg.close();
-    else
-      dlg.cmdCancel->click();
+    Close(dlg, dlg.cmdCancel, how);
+    EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(set.PreviewCount(), 0);
     EXPECT_TRUE(dlg.Rois().empty());
     EXPECT_EQ(Describe(), "ROI 1[1,2]");
