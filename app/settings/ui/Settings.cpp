@@ -807,6 +807,8 @@ void Settings::cmdClose_Click() {
   hide();
 }
 
+void Settings::reject() { cmdClose_Click(); }
+
 void Settings::cmdAdvanced_Click() {
   SettingsAdvanced* adv = advanced();
   adv->show();

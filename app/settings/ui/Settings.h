@@ -115,6 +115,8 @@ class Settings : public QDialog {
  protected:
   // Closed from the frame (or by a disconnect): the dialog is unloaded.
   void closeEvent(QCloseEvent* e) override;
+  // Escape: as "&Close", so the advanced dialog is not left open behind a hidden owner.
+  void reject() override;
   void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -516,6 +516,18 @@ TEST_F(SettingsApply, CloseHidesBothAndFrameCloseUnloads) {
   EXPECT_TRUE(dlg.isNull()) << "closed from the frame: unloaded";
 }
 
+TEST_F(SettingsApply, EscapeIsClose) {
+  Settings& d = open();
+  d.show();
+  d.cmdAdvanced_Click();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&d, &esc);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_FALSE(d.advanced()->isVisible()) << "not left open behind a hidden owner";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(dlg.isNull()) << "kept loaded, as by Close";
+}
+
 // ---- unloaded while a handler waits -----------------------------------------------------
 
 // A lost link closes the dialog as a disconnect does, from a timer tick that runs inside
