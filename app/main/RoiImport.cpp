@@ -62,6 +62,16 @@ bool FileEnergy(const std::string& text, float& out) {
   return true;
 }
 
+// An edit box's channel as nStrToInt reads it (0 when empty or not a number), except that
+// a number beyond 16 bits stays out of range, to be refused, instead of becoming channel 0.
+int32_t EditedChannel(std::string_view text, const NumberLocale& loc) {
+  double v = 0;
+  if (!bParseLocaleNumber(text, loc, v)) return 0;
+  int16_t n = 0;
+  if (roundToInt(v, n)) return n;
+  return v < 0 ? -1 : std::numeric_limits<int32_t>::max();
+}
+
 }  // namespace
 
 // ---- the manual entry ----------------------------------------------------------------------
@@ -93,7 +103,7 @@ ManualRoiCheck CheckManualRoi(std::string_view leftText, std::string_view rightT
 ManualRoiCheck CheckEditedRoi(std::string_view leftText, std::string_view rightText,
                               int32_t channels, const NumberLocale& loc) {
   using Focus = ManualRoiCheck::Focus;
-  const int32_t L = nStrToInt(leftText, loc), R = nStrToInt(rightText, loc);
+  const int32_t L = EditedChannel(leftText, loc), R = EditedChannel(rightText, loc);
   const int32_t last = channels - 1;
   if (L < 0) return Refuse(kWrongBoundaries, vbOKOnly, "Vorn", Focus::Left);
   if (R < 0) return Refuse(kWrongBoundaries, vbOKOnly, "Vorn", Focus::Right);

@@ -38,9 +38,9 @@ ManualRoiCheck CheckManualRoi(std::string_view leftText, std::string_view rightT
                               int32_t channels);
 
 // The edit dialog's channels: the texts as 16-bit numbers in the user's format (0 when
-// empty or not a number). A left channel above the right one is accepted; a negative one,
-// then one past the last channel (right first), is refused as in the manual entry, with
-// the title "Edit ROI".
+// empty or not a number; a number beyond 16 bits counts as past the end, or as negative).
+// A left channel above the right one is accepted; a negative one, then one past the last
+// channel (right first), is refused as in the manual entry, with the title "Edit ROI".
 ManualRoiCheck CheckEditedRoi(std::string_view leftText, std::string_view rightText,
                               int32_t channels, const NumberLocale& loc = NumberLocale::user());
 
