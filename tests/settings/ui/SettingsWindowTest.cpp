@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <cstring>
 
 #include "../../main/ui/TopLevelFixture.h"
 #include "../RecordingDeviceIO.h"
 #include "DeviceParams.h"
+#include "ModalRunner.h"
 #include "ScriptedMsgBox.h"
 #include "Settings.h"
 #include "Vorn_IO.h"
@@ -77,6 +80,37 @@ TEST_F(SettingsWindow, LoadedHiddenAtConnectShownFromSetupUnloadedAtDisconnect) 
   w.mnuFileDisconnect_Click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(hidden.isNull());
+}
+
+// The link lost while the user waits in the MCS window (the refresh tick runs inside its
+// modal wait): the settings dialog goes as at a Disconnect, the MCS window with it, and
+// nothing is left to apply to nobody; the program goes on.
+TEST_F(SettingsWindow, LinkLostInsideTheMCSWindowUnloadsAfterIt) {
+  TopLevel& w = open(false);
+  ASSERT_TRUE(w.ConnectMCA("10.0.0.7", 3, true));
+  w.tmrRefresh->stop();
+  act("mnuMCASetup")->trigger();
+  const QPointer<Settings> s = w.settingsWindow();
+  ASSERT_FALSE(s.isNull());
+  s->optMCS->click();
+  bool mcsClosed = false;
+  const auto previous = SetModalHook([&](QDialog& f) {
+    const QPointer<QDialog> form = &f;
+    f.show();
+    io.result["GetAcquisitionStatus"] = ERR_SEND_FAILED;
+    w.tmrRefresh_Timer();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(s.isNull()) << "unloaded under the waiting MCS window";
+    mcsClosed = !form.isNull() && !form->isVisible();
+    return 0;
+  });
+  s->cmdSCASet->click();
+  SetModalHook(previous);
+  EXPECT_EQ(g_.gDeviceHandle, 0);
+  EXPECT_TRUE(mcsClosed);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(s.isNull()) << "unloaded once the MCS window was gone";
+  EXPECT_EQ(w.settingsWindow(), nullptr);
 }
 
 // ---- the simulated analyser of the real device library -----------------------------------
