@@ -113,6 +113,43 @@ TEST_F(SCASettingsForm, ApplyByEnergyThroughAQuadraticCalibration) {
   EXPECT_NE(g.gAnalyserSettings.SCALow, 200) << "not the straight-line channel";
 }
 
+// Which columns Apply reads: the channels, unless "By Energy" is chosen for ROIs. The ROI's
+// energies here belong to another calibration, and the library's channels were worked out
+// before the calibration changed, so reading the wrong columns gives other channels.
+struct ApplyReadCase {
+  const char* name;
+  bool library;
+  int selection;  // cmbSCASel item
+  bool byEnergy;  // what Apply must have read
+};
+void PrintTo(const ApplyReadCase& c, std::ostream* os) { *os << c.name; }
+
+class SCASettingsApplyReads : public SCAFixture,
+                              public ::testing::WithParamInterface<ApplyReadCase> {};
+
+TEST_P(SCASettingsApplyReads, TheColumnsOfItsChoice) {
+  const ApplyReadCase& c = GetParam();
+  addRoi("ROI 1", 100, 120, 500.0f, 600.0f);
+  frmSCASettings& f = openForm();
+  if (c.library) loadLibrary(kCaesium);
+  choose(f.cmbSCASel, c.selection);
+  g.gCalibration = {-1, 0.0, 0.25, 0.0};
+  row(0)->setCheckState(0, Qt::Checked);
+  const int32_t lowByEnergy = lChannelFromEnergy(sParseSingle(row(0)->text(3).toStdString()),
+                                                 g.gCalibration);
+  const int32_t lowByChannel = lParseRounded(row(0)->text(1).toStdString());
+  ASSERT_NE(lowByEnergy, lowByChannel) << "the case must tell the two apart";
+  f.cmdApply->click();
+  EXPECT_EQ(g.gAnalyserSettings.SCALow, c.byEnergy ? lowByEnergy : lowByChannel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SCASettingsApplyReads,
+    ::testing::Values(ApplyReadCase{"RoisByChannel", false, 0, false},
+                      ApplyReadCase{"RoisByEnergy", false, 1, true},
+                      ApplyReadCase{"LibraryAlwaysByChannel", true, 1, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(SCASettingsForm, RoiFileWithMissingKeys) {
   frmSCASettings& f = openForm();
   boxes.Clear();
