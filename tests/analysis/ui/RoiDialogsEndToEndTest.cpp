@@ -133,33 +133,12 @@ TEST_F(RoiDialogsEndToEnd, LibraryRoisCoverTheDemoLines) {
   ASSERT_TRUE(window_->OpenSpectrumFile((vorn_test::binDir() / "demo.spe").string()));
   ASSERT_GT(g_.gChannels, 2000);
 
-  // The demo's lines, in a library written by the library editor's writer.
-  struct Line {
-    const char* sym;
-    int16_t a;
-    float hl;
-    int unit;
-    float keV, intensity;
-  };
-  const Line lines[] = {{"Am", 241, 432.6f, vorn::huYear, 59.5409f, 35.9f},
-                        {"Cs", 137, 30.08f, vorn::huYear, 661.657f, 85.1f},
-                        {"Co", 60, 5.2714f, vorn::huYear, 1173.228f, 99.85f},
-                        {"Co", 60, 5.2714f, vorn::huYear, 1332.492f, 99.98f},
-                        {"K ", 40, 1.248e9f, vorn::huYear, 1460.82f, 10.66f}};
-  std::vector<vorn::LibraryItem> items;
-  for (const Line& l : lines) {
-    vorn::clsNuclide n;
-    n.szElemName(l.sym);
-    n.nAtNum(l.a);
-    n.bSetHL(l.hl, 0, std::string(1, char(l.unit)));
-    n.sEnergy(l.keV);
-    n.sIntensity(l.intensity);
-    n.bSetRadType("C");
-    items.push_back({vorn::szNucTag(n), 0.0f});
-  }
-  const std::string lib = dir_->file("demo.nli");
-  std::string problem;
-  ASSERT_TRUE(vorn::bWriteLibrary(lib, items, &problem)) << problem;
+  // The calibration library shipped in the program folder holds the demo's lines among
+  // others.
+  const std::string lib = (vorn_test::binDir() / "Calibration.nli").string();
+  ASSERT_TRUE(std::filesystem::exists(lib)) << lib;
+  const double demoLines[] = {59.5409, 661.657, 1173.228, 1332.492, 1460.82};
+  int listed = 0;
 
   SetModalHook([&](QDialog& d) {
     auto* dlg = dynamic_cast<frmROIfromNLIB*>(&d);
@@ -167,7 +146,7 @@ TEST_F(RoiDialogsEndToEnd, LibraryRoisCoverTheDemoLines) {
     if (!dlg) return 0;
     dialogs_.AnswerFile(lib);
     dlg->cmdOpen->click();
-    EXPECT_EQ(dlg->lvNucROIs->topLevelItemCount(), 5);
+    listed = dlg->lvNucROIs->topLevelItemCount();
     dlg->chkPreview->click();
     picture("roi_library_preview");
     Picture(*dlg, "frmROIfromNLIB_demo");
@@ -178,16 +157,26 @@ TEST_F(RoiDialogsEndToEnd, LibraryRoisCoverTheDemoLines) {
   act("mnuEditROIAddNuc")->trigger();
   EXPECT_TRUE(boxes_.Shown().empty());
   EXPECT_EQ(window_->rois().PreviewCount(), 0);
-  ASSERT_EQ(g_.gROIs.size(), 5u);
+  ASSERT_GE(listed, 5);
+  ASSERT_EQ(g_.gROIs.size(), size_t(listed));
   EXPECT_TRUE(act("mnuEditRoiDelALL")->isEnabled());
   picture("roi_library_added");
 
-  for (size_t i = 0; i < 5; ++i) {
-    SCOPED_TRACE(lines[i].keV);
-    clsROI& roi = *g_.gROIs[i];
+  for (double keV : demoLines) {
+    SCOPED_TRACE(keV);
+    // The ROI of the line: the one centred nearest to it.
+    auto centre = [](const clsROI& r) { return (r.sROILEn() + r.sROIREn()) / 2; };
+    clsROI* nearest = nullptr;
+    for (const auto& r : g_.gROIs)
+      if (!nearest || std::fabs(centre(*r) - keV) < std::fabs(centre(*nearest) - keV))
+        nearest = r.get();
+    ASSERT_NE(nearest, nullptr);
+    clsROI& roi = *nearest;
+    EXPECT_LE(roi.sROILEn(), keV);
+    EXPECT_GE(roi.sROIREn(), keV);
     // The line's peak: the highest channel within 3% of the line energy.
-    const int32_t lo = lChannelFromEnergy(lines[i].keV * 0.97, g_.gCalibration);
-    const int32_t hi = lChannelFromEnergy(lines[i].keV * 1.03, g_.gCalibration);
+    const int32_t lo = lChannelFromEnergy(keV * 0.97, g_.gCalibration);
+    const int32_t hi = lChannelFromEnergy(keV * 1.03, g_.gCalibration);
     int32_t peak = lo;
     for (int32_t ch = lo; ch <= hi; ++ch)
       if (g_.gSpectrum[size_t(ch)] > g_.gSpectrum[size_t(peak)]) peak = ch;
@@ -199,7 +188,7 @@ TEST_F(RoiDialogsEndToEnd, LibraryRoisCoverTheDemoLines) {
     float a = 0, b = 0, c = 0;
     EXPECT_TRUE(roi.bComputeROI(g_.gLiveTime, n, g_.gSpectrum, g_.gCalibration, a, b, c));
     EXPECT_GT(roi.lNET(), 0);
-    EXPECT_NEAR(roi.sCentEn(), lines[i].keV, lines[i].keV * 0.05);
+    EXPECT_NEAR(roi.sCentEn(), keV, keV * 0.05);
   }
 }
 
