@@ -18,6 +18,7 @@
 #include "ScriptedMsgBox.h"
 #include "calib.h"
 #include "vorn_test/TempDir.h"
+#include "vorn_test/paths.h"
 
 using namespace vorn::forms;
 
@@ -96,8 +97,9 @@ TEST_F(CalibWindow, OpensEmptyWithTheLibraryLinesInEveryEnergyList) {
   w.txtChA->setText("888");
   w.cmbEnA->setEditText("661.66");
   const QImage img = w.grab().toImage();
-  std::filesystem::create_directories("pictures/analysis");
-  img.save("pictures/analysis/calib.png");
+  const auto dir = vorn_test::binDir().parent_path() / "test-pictures" / "analysis";
+  std::filesystem::create_directories(dir);
+  img.save(QString::fromStdString((dir / "calib.png").string()));
   EXPECT_FALSE(img.isNull());
 }
 

@@ -24,6 +24,7 @@
 #include "frmPSearch.h"
 #include "modPikora.h"
 #include "vorn_test/TempDir.h"
+#include "vorn_test/paths.h"
 
 using namespace vorn::forms;
 
@@ -158,8 +159,9 @@ TEST_F(PeakSearchWindow, DemoSearchListsTheMainLinesWithEnergies) {
   w.lvPSearch->setCurrentItem(w.lvPSearch->topLevelItem(0));
   QCoreApplication::processEvents();
   const QImage img = w.grab().toImage();
-  std::filesystem::create_directories("pictures/analysis");
-  img.save("pictures/analysis/frmPSearch.png");
+  const auto dir = vorn_test::binDir().parent_path() / "test-pictures" / "analysis";
+  std::filesystem::create_directories(dir);
+  img.save(QString::fromStdString((dir / "frmPSearch.png").string()));
   EXPECT_TRUE(boxes.Shown().empty());
 }
 

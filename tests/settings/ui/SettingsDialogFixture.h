@@ -18,6 +18,7 @@
 #include "ScriptedMsgBox.h"
 #include "Settings.h"
 #include "SettingsAdvanced.h"
+#include "vorn_test/paths.h"
 
 // Types into a box key by key, as the user does (the key filters see each key).
 inline void typeInto(QWidget* w, const std::string& keys) {
@@ -99,7 +100,8 @@ struct SettingsDialogFixture : ::testing::Test {
   // A picture of a window or page into the build tree, for review.
   static void picture(QWidget& w, const QString& name) {
     w.adjustSize();
-    QDir().mkpath("pictures");
-    w.grab().save("pictures/" + name + ".png");
+    const auto dir = vorn_test::binDir().parent_path() / "test-pictures" / "settings";
+    QDir().mkpath(QString::fromStdString(dir.string()));
+    w.grab().save(QString::fromStdString(dir.string()) + "/" + name + ".png");
   }
 };
