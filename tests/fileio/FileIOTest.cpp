@@ -1,8 +1,6 @@
 // Whole-file reads and atomic replacement on real files: what is kept, what is refused, and
 // that a failure leaves the previous file and no stray file behind.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "fileio/FileIO.h"
+#include "vorn_test/FileSizeLimit.h"
 #include "vorn_test/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -38,16 +37,7 @@ class FileIOTest : public ::testing::Test {
 // Runs `write` with the file size limited to 64 bytes, as a full disk would stop it.
 template <typename Write>
 auto withSmallFileLimit(Write write) {
-  struct rlimit saved {};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 64;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  auto result = write();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, oldHandler);
-  return result;
+  return vorn_test::withFileSizeLimit(64, write);
 }
 
 TEST_F(FileIOTest, ReplaceCreatesAndReplacesLeavingOnlyTheTarget) {

@@ -2,9 +2,7 @@
 // write that fails part-way, as on a full disk, reports an error and leaves the previous
 // file exactly as it was, with no temporary file left beside it.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +11,7 @@
 #include "Report.h"
 #include "RoiFile.h"
 #include "SpectrumFile.h"
+#include "vorn_test/FileSizeLimit.h"
 #include "vorn_test/TempDir.h"
 
 namespace {
@@ -20,16 +19,7 @@ namespace {
 // Runs `write` with files limited to 256 bytes: every writer below writes more, so it
 // fails in the middle of its text.
 bool withSmallFileLimit(const std::function<bool()>& write) {
-  struct rlimit saved {};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 256;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  const bool ok = write();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, oldHandler);
-  return ok;
+  return vorn_test::withFileSizeLimit(256, write);
 }
 
 SpectrumDocument document() {

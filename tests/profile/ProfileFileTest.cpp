@@ -1,7 +1,5 @@
 // The profile functions on real files: missing files, integer reads, atomic rewrites.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "profile/Profile.h"
+#include "vorn_test/FileSizeLimit.h"
 #include "vorn_test/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -108,15 +107,12 @@ TEST_F(ProfileFile, FailedWriteKeepsTheOldFile) {
   // A file size limit makes the write of the new text fail part-way, as a full disk would.
   const std::string old = "[S]\r\nk=old\r\n";
   put(old);
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  Status s = profile::writeString(file_, "S", "k", std::string(1000, 'x'));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, oldHandler);
+  Status s;
+  {
+    vorn_test::FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.active());
+    s = profile::writeString(file_, "S", "k", std::string(1000, 'x'));
+  }
   EXPECT_EQ(s, Status::WriteFailed);
   EXPECT_EQ(content(), old);
   EXPECT_EQ(filesInDir(), 1u);

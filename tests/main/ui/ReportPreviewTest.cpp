@@ -1,7 +1,6 @@
 // The print preview offscreen: the picture, the page and its address after the start
 // timer, a page that cannot be written, printing to a PDF file, closing.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,11 +16,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "PrintPreview.h"
+#include "vorn_test/FileSizeLimit.h"
 #include "vorn_test/TempDir.h"
 #include "vorn_test/paths.h"
 
@@ -227,15 +226,7 @@ TEST_F(ReportPreview, PictureThatCannotBeSavedLeavesNoOlderOneInItsPlace) {
   ASSERT_TRUE(old.save(QString::fromStdString(dir_.file("spect.png"))));
   auto& r = g_.gPrefs.Report;
   r.SpctSect = r.HardwareSect = r.ROISect = r.CalibrationSect = r.DataAcqSect = false;
-  struct rlimit saved {};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 6000;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  auto p = open(dir_.path().string());
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, oldHandler);
+  auto p = vorn_test::withFileSizeLimit(6000, [&] { return open(dir_.path().string()); });
 
   ASSERT_TRUE(p->reportError().empty()) << p->reportError();
   EXPECT_TRUE(p->WB->toPlainText().contains("Vorn Report"));
