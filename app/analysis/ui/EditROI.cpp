@@ -1,5 +1,7 @@
 #include "EditROI.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -144,6 +147,16 @@ void EditROI::Form_Load() {
     auto* item = new QTreeWidgetItem(lvROI, QStringList{category, qs(value), QString()});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
   }
+  // The design's widths cut these labels in this platform's font: each column grows to its
+  // contents and header, never below the design's width, and the list shows them all.
+  int total = 2 * lvROI->frameWidth() + lvROI->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < lvROI->columnCount(); ++c) {
+    const int design = lvROI->columnWidth(c);
+    lvROI->resizeColumnToContents(c);
+    lvROI->setColumnWidth(c, std::max(design, lvROI->columnWidth(c)));
+    total += lvROI->columnWidth(c);
+  }
+  lvROI->setMinimumWidth(std::max(lvROI->minimumWidth(), total));
 }
 
 RoiItemPtr EditROI::PlotItem() const {
